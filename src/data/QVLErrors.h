@@ -1,0 +1,59 @@
+// Exceptions raised by the save-file core. Every error that ends a user
+// command carries a message fit to be shown as it is.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace qvl {
+
+// Base of every error the core raises on purpose.
+class EQVLError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A file could not be opened, read, written or replaced, or it is not a
+// save file this editor understands. FileName() is the path as given;
+// Reason() is the system's (or the loader's) explanation without the path,
+// what() is the whole sentence for a message box.
+class EFileError : public EQVLError {
+ public:
+  EFileError(std::string fileName, std::string reason, std::string message)
+      : EQVLError(std::move(message)), FFileName(std::move(fileName)), FReason(std::move(reason)) {}
+  const std::string& FileName() const noexcept { return FFileName; }
+  const std::string& Reason() const noexcept { return FReason; }
+
+ private:
+  std::string FFileName;
+  std::string FReason;
+};
+
+// The file exists and could be read, but carries neither kind marker.
+// The message is exactly "Unsupported File Type!".
+class EUnsupportedFileType : public EFileError {
+ public:
+  explicit EUnsupportedFileType(std::string fileName)
+      : EFileError(std::move(fileName), "Unsupported File Type!", "Unsupported File Type!") {}
+};
+
+// A player field holds a value its bit group cannot store. Raised before a
+// single byte is changed, so nothing half-written ever reaches a file.
+class ERangeError : public EQVLError {
+ public:
+  using EQVLError::EQVLError;
+};
+
+// A list was asked for an item outside 0..Count-1.
+class EListError : public EQVLError {
+ public:
+  using EQVLError::EQVLError;
+};
+
+// A stored birth date that is not a calendar date.
+class EConvertError : public EQVLError {
+ public:
+  using EQVLError::EQVLError;
+};
+
+}  // namespace qvl

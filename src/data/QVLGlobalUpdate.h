@@ -1,0 +1,47 @@
+// The arithmetic of the global attribute editor, without any widget, so the
+// editor's dialog and `qvl global` change players in exactly the same way.
+#pragma once
+
+#include <set>
+#include <vector>
+
+#include "data/QVLTeam.h"
+
+namespace qvl {
+
+enum class TUpdateType { utPercentage = 0, utEqual = 1, utFixed = 2 };
+
+// The range every attribute editor allows: 0..99, or 0..127 with the
+// "large values" option.
+struct TAttributeRange {
+  int MinAttributeValue = 0;
+  int MaxAttributeValue = 99;
+};
+TAttributeRange AttributeRangeFor(bool largeValues);
+
+// round(value * percent / 100) with ties to the even number, exactly (no
+// floating point).
+int RoundedPercentage(int value, int percent);
+
+// The new value of an attribute whose current value is current:
+// Percentage: current + RoundedPercentage(current, v); Equal: current + v;
+// Fixed: v. Then above hi becomes hi, then below lo becomes lo (so lo wins
+// when lo > hi), then the result is clipped into range.
+int UpdatedValue(int current, int v, TUpdateType type, int lo, int hi, TAttributeRange range);
+
+// Applies UpdatedValue to attribute number of player (GetAttribute /
+// SetAttribute; numbers outside 1..31 change nothing).
+void UpdateAttribute(TQVLPlayer& player, int number, int v, TUpdateType type, int lo, int hi,
+                     TAttributeRange range);
+
+// The players of all whose tier code is in tiers and whose position code is
+// in positions, in list order (the all-players mode).
+std::vector<TQVLPlayer*> ChoosePlayers(const TPlayerList& all, const std::set<int>& tiers,
+                                       const std::set<int>& positions);
+
+// Runs UpdateAttribute for every player and every attribute number of
+// attributes (in ascending order), players in the order given.
+void ApplyUpdate(const std::vector<TQVLPlayer*>& players, const std::set<int>& attributes, int v,
+                 TUpdateType type, int lo, int hi, TAttributeRange range);
+
+}  // namespace qvl

@@ -1,0 +1,182 @@
+#include "data/QVLRecordLayout.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+namespace qvl {
+
+namespace {
+
+// Abilities by record byte and bit, in record order.
+constexpr std::array<TAbilityBit, kAbilityCount> kAbilityBits{{
+    {23, 0, 45},                                                                              //
+    {26, 7, 24},                                                                              //
+    {27, 0, 3},  {27, 1, 36},                                                                 //
+    {31, 0, 61}, {31, 1, 49}, {31, 2, 19},                                                    //
+    {35, 0, 12},                                                                              //
+    {36, 0, 22}, {36, 1, 5},  {36, 2, 2},  {36, 3, 1},  {36, 4, 14}, {36, 5, 16}, {36, 6, 8},  {36, 7, 18},  //
+    {37, 0, 48}, {37, 1, 35}, {37, 2, 28}, {37, 3, 21}, {37, 4, 7},  {37, 5, 6},  {37, 6, 4},  {37, 7, 66},  //
+    {38, 0, 11}, {38, 1, 9},  {38, 2, 73}, {38, 3, 72}, {38, 4, 71}, {38, 5, 65}, {38, 6, 55}, {38, 7, 54},  //
+    {39, 0, 53}, {39, 1, 46}, {39, 2, 39}, {39, 3, 33}, {39, 4, 32}, {39, 5, 31}, {39, 6, 25}, {39, 7, 20},  //
+    {40, 0, 52}, {40, 1, 57}, {40, 3, 69}, {40, 4, 29}, {40, 5, 40}, {40, 6, 41}, {40, 7, 23},               //
+    {41, 0, 15}, {41, 1, 58}, {41, 2, 43}, {41, 3, 37}, {41, 4, 38}, {41, 5, 0},  {41, 6, 70}, {41, 7, 13},  //
+    {42, 0, 68}, {42, 1, 67}, {42, 2, 64}, {42, 3, 62}, {42, 4, 60}, {42, 6, 56},                           //
+    {43, 0, 27}, {43, 1, 30}, {43, 2, 51}, {43, 3, 34}, {43, 4, 63}, {43, 5, 50}, {43, 6, 17}, {43, 7, 10},  //
+    {44, 2, 44}, {44, 3, 26}, {44, 5, 47}, {44, 6, 42}, {44, 7, 59},                                        //
+}};
+
+struct TScalar {
+  std::string_view Name;
+  uint16_t WordOffset;
+  uint8_t WordBytes;
+  uint8_t Bit;
+  uint8_t Width;
+  int32_t TQVLPlayer::*Int32Member;
+  uint16_t TQVLPlayer::*UInt16Member;
+  bool Encoded = true;
+};
+
+// The named values outside the ability flags and the attribute bytes.
+const std::vector<TScalar>& Scalars() {
+  using P = TQVLPlayer;
+  static const std::vector<TScalar> scalars{
+      {"PBP", 8, 2, 0, 16, &P::PBP, nullptr},
+      {"Photo", 10, 2, 0, 16, &P::Photo, nullptr},
+      // Packed word A.
+      {"NeckRoll", 12, 2, 0, 2, &P::NeckRoll, nullptr},
+      {"Sleeves", 12, 2, 2, 2, &P::Sleeves, nullptr},
+      {"Muscle", 12, 2, 4, 2, &P::Muscle, nullptr},
+      {"SkinTone", 12, 2, 6, 3, &P::SkinTone, nullptr},
+      {"Turtleneck", 12, 2, 9, 2, &P::Turtleneck, nullptr},
+      {"EyeBlack", 12, 2, 11, 1, &P::EyeBlack, nullptr},
+      {"Hand", 12, 2, 12, 1, &P::Hand, nullptr},
+      // Packed word B.
+      {"RightElbow", 14, 2, 0, 4, &P::RightElbow, nullptr},
+      {"LeftElbow", 14, 2, 4, 4, &P::LeftElbow, nullptr},
+      {"RightWrist", 14, 2, 8, 4, &P::RightWrist, nullptr},
+      {"LeftWrist", 14, 2, 12, 4, &P::LeftWrist, nullptr},
+      // Packed word C.
+      {"NasalStrip", 16, 4, 3, 1, &P::NasalStrip, nullptr},
+      {"Tier", 16, 4, 9, 2, &P::Tier, nullptr},
+      {"RightShoe", 16, 4, 11, 3, &P::RightShoe, nullptr},
+      {"LeftShoe", 16, 4, 14, 3, &P::LeftShoe, nullptr},
+      {"RightShoeTape", 16, 4, 17, 1, &P::RightShoeTape, nullptr},
+      {"LeftShoeTape", 16, 4, 18, 1, &P::LeftShoeTape, nullptr},
+      {"RightGlove", 16, 4, 20, 2, &P::RightGlove, nullptr},
+      {"LeftGlove", 16, 4, 22, 2, &P::LeftGlove, nullptr},
+      {"RightGloveColor", 16, 4, 24, 3, &P::RightGloveColor, nullptr},
+      {"LeftGloveColor", 16, 4, 27, 3, &P::LeftGloveColor, nullptr},
+      {"BodyType", 16, 4, 30, 2, &P::BodyType, nullptr},
+      // Packed word D (its bit 0 is the "QB Evade" ability).
+      {"Weight", 20, 4, 4, 9, &P::Weight, nullptr},
+      {"LegPads", 20, 4, 15, 2, &P::LegPads, nullptr},
+      {"Face", 20, 4, 22, 3, &P::Face, nullptr},
+      {"FaceShield", 20, 4, 25, 2, &P::FaceShield, nullptr},
+      {"FaceMask", 20, 4, 27, 5, &P::FaceMask, nullptr},
+      // Birth date word.
+      {"BirthYear", 24, 2, 0, 7, nullptr, &P::BirthYear},
+      {"BirthDay", 24, 2, 7, 5, nullptr, &P::BirthDay},
+      {"BirthMonth", 24, 2, 12, 4, nullptr, &P::BirthMonth},
+      // Byte 35 shares bit 0 with "Bullet Time".
+      {"Jersey", 35, 1, 1, 7, &P::Jersey, nullptr},
+      {"Position", 52, 1, 0, 8, &P::Position, nullptr},
+      {"PlayerType", 54, 2, 0, 16, &P::PlayerType, nullptr, false},
+      {"Height", 217, 1, 0, 8, &P::Height, nullptr},
+  };
+  return scalars;
+}
+
+struct TTable {
+  std::vector<std::string> OwnedNames;  // storage for "AbilityK" / "AttributeN"
+  std::vector<TRecordField> Fields;
+  std::vector<std::pair<std::string_view, const TRecordField*>> ByName;  // sorted
+
+  TTable() {
+    OwnedNames.reserve(kAbilityCount + kAttributeCount);
+    for (const TScalar& s : Scalars()) {
+      TRecordField f{s.Name, s.WordOffset, s.WordBytes, s.Bit, s.Width, s.Encoded,
+                     s.Int32Member ? TFieldKind::fkInt32 : TFieldKind::fkUInt16,
+                     s.Int32Member, s.UInt16Member, 0};
+      Fields.push_back(f);
+    }
+    for (const TAbilityBit& a : kAbilityBits) {
+      OwnedNames.push_back("Ability" + std::to_string(a.Index));
+      Fields.push_back({OwnedNames.back(), a.Byte, 1, a.Bit, 1, true, TFieldKind::fkAbility,
+                        nullptr, nullptr, a.Index});
+    }
+    for (int n = 1; n <= kAttributeCount; ++n) {
+      OwnedNames.push_back("Attribute" + std::to_string(n));
+      Fields.push_back({OwnedNames.back(), static_cast<uint16_t>(185 + n), 1, 0, 8, true,
+                        TFieldKind::fkAttribute, nullptr, nullptr, n});
+    }
+    for (const TRecordField& f : Fields) ByName.emplace_back(f.Name, &f);
+    std::sort(ByName.begin(), ByName.end());
+  }
+};
+
+const TTable& Table() {
+  static const TTable table;
+  return table;
+}
+
+inline uint32_t Load32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+inline void Store32(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v >> 24);
+  p[1] = static_cast<uint8_t>(v >> 16);
+  p[2] = static_cast<uint8_t>(v >> 8);
+  p[3] = static_cast<uint8_t>(v);
+}
+
+// A field is read through the big-endian 32-bit word that starts at its
+// word's offset; a shorter word sits in that word's top bytes.
+inline unsigned ShiftOf(const TRecordField& f) { return f.Bit + 8u * (4u - f.WordBytes); }
+
+}  // namespace
+
+int64_t TRecordField::Get(const TQVLPlayer& player) const {
+  switch (Kind) {
+    case TFieldKind::fkInt32: return player.*Int32Member;
+    case TFieldKind::fkUInt16: return player.*UInt16Member;
+    case TFieldKind::fkAbility: return player.Abilities[static_cast<size_t>(Index)];
+    case TFieldKind::fkAttribute: return player.Attributes[static_cast<size_t>(Index - 1)];
+  }
+  return 0;
+}
+
+void TRecordField::Set(TQVLPlayer& player, int64_t value) const {
+  switch (Kind) {
+    case TFieldKind::fkInt32: player.*Int32Member = static_cast<int32_t>(value); break;
+    case TFieldKind::fkUInt16: player.*UInt16Member = static_cast<uint16_t>(value); break;
+    case TFieldKind::fkAbility: player.Abilities[static_cast<size_t>(Index)] = static_cast<int32_t>(value); break;
+    case TFieldKind::fkAttribute: player.Attributes[static_cast<size_t>(Index - 1)] = static_cast<int32_t>(value); break;
+  }
+}
+
+uint32_t TRecordField::Load(std::span<const uint8_t, kRecordSize> record) const {
+  return (Load32(record.data() + WordOffset) >> ShiftOf(*this)) & MaxValue();
+}
+
+void TRecordField::Store(std::span<uint8_t, kRecordSize> record, uint32_t value) const {
+  const unsigned shift = ShiftOf(*this);
+  const uint32_t mask = MaxValue() << shift;
+  uint8_t* p = record.data() + WordOffset;
+  Store32(p, (Load32(p) & ~mask) | ((value << shift) & mask));
+}
+
+std::span<const TRecordField> RecordFields() { return Table().Fields; }
+
+const TRecordField* FindRecordField(std::string_view name) {
+  const auto& byName = Table().ByName;
+  auto it = std::lower_bound(byName.begin(), byName.end(), name,
+                             [](const auto& entry, std::string_view key) { return entry.first < key; });
+  return (it != byName.end() && it->first == name) ? it->second : nullptr;
+}
+
+std::span<const TAbilityBit> AbilityBitsInRecordOrder() { return kAbilityBits; }
+
+}  // namespace qvl

@@ -1,0 +1,60 @@
+// The player record described once, as data: where every named value of
+// TQVLPlayer lives in the 332-byte record. Decoding, encoding, the range
+// checks, the demo writer and qvl's field names all read this one table.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "data/QVLPlayer.h"
+
+namespace qvl {
+
+enum class TFieldKind : uint8_t {
+  fkInt32,      // an int32_t member of TQVLPlayer
+  fkUInt16,     // a uint16_t member (the birth date parts)
+  fkAbility,    // ability flag by index
+  fkAttribute,  // attribute by number 1..31
+};
+
+struct TRecordField {
+  std::string_view Name;   // the field's name: "Jersey", "Ability12", "Attribute5"
+  uint16_t WordOffset;     // record offset of the big-endian word holding it
+  uint8_t WordBytes;       // 1, 2 or 4
+  uint8_t Bit;             // lowest bit inside that word
+  uint8_t Width;           // number of bits
+  bool Encoded;            // false: read but never written (PlayerType)
+  TFieldKind Kind;
+  int32_t TQVLPlayer::*Int32Member;
+  uint16_t TQVLPlayer::*UInt16Member;
+  int Index;               // ability index or attribute number
+
+  uint32_t MaxValue() const { return Width >= 32 ? 0xFFFFFFFFu : ((1u << Width) - 1u); }
+
+  // The field's value in a player and in a record.
+  int64_t Get(const TQVLPlayer& player) const;
+  void Set(TQVLPlayer& player, int64_t value) const;
+  uint32_t Load(std::span<const uint8_t, kRecordSize> record) const;
+  // Stores value (which must fit, 0..MaxValue) without touching other bits.
+  void Store(std::span<uint8_t, kRecordSize> record, uint32_t value) const;
+};
+
+// Every named field: the scalar fields, then the abilities in record order,
+// then attributes 1..31.
+std::span<const TRecordField> RecordFields();
+
+// The field of that name, or null.
+const TRecordField* FindRecordField(std::string_view name);
+
+// Record byte and bit of every ability, in record order (byte ascending, bit
+// ascending): the order of the abilities text.
+struct TAbilityBit {
+  uint8_t Byte;
+  uint8_t Bit;
+  uint8_t Index;
+};
+std::span<const TAbilityBit> AbilityBitsInRecordOrder();
+
+}  // namespace qvl

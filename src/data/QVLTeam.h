@@ -1,0 +1,79 @@
+// The player and team lists: growable arrays of object pointers that own
+// their objects or only refer to them, chosen when the list is created.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/QVLErrors.h"
+#include "data/QVLPlayer.h"
+
+namespace qvl {
+
+template <class T>
+class TObjectList {
+ public:
+  // An owning list deletes an item when it is removed and all its items
+  // when it is destroyed; a non-owning list only refers to them.
+  explicit TObjectList(bool ownsObjects) : FOwnsObjects(ownsObjects) {}
+  ~TObjectList() { Clear(); }
+
+  TObjectList(const TObjectList&) = delete;
+  TObjectList& operator=(const TObjectList&) = delete;
+
+  bool OwnsObjects() const noexcept { return FOwnsObjects; }
+  int Count() const noexcept { return static_cast<int>(FItems.size()); }
+
+  // The item at 0-based index; raises EListError "List index out of bounds
+  // (index)" outside 0..Count-1.
+  T* Items(int index) const {
+    if (index < 0 || index >= Count())
+      throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    return FItems[static_cast<size_t>(index)];
+  }
+
+  // Appends item; an owning list takes ownership of it.
+  void Add(T* item) { FItems.push_back(item); }
+  void Add(std::unique_ptr<T> item) {
+    FItems.push_back(item.get());
+    item.release();
+  }
+
+  void Clear() {
+    if (FOwnsObjects)
+      for (T* item : FItems) delete item;
+    FItems.clear();
+  }
+
+  void Reserve(size_t n) { FItems.reserve(n); }
+
+  auto begin() const noexcept { return FItems.begin(); }
+  auto end() const noexcept { return FItems.end(); }
+
+ private:
+  bool FOwnsObjects;
+  std::vector<T*> FItems;
+};
+
+class TPlayerList : public TObjectList<TQVLPlayer> {
+ public:
+  using TObjectList::TObjectList;
+};
+
+// A team as the team views would show it: its title is the second text, one
+// space and the first text. Nothing in a save file supplies teams, so the
+// save's team list stays empty.
+struct TQVLTeam {
+  std::string FirstText;
+  std::string SecondText;
+  std::string Title() const { return SecondText + " " + FirstText; }
+};
+
+class TTeamList : public TObjectList<TQVLTeam> {
+ public:
+  using TObjectList::TObjectList;
+};
+
+}  // namespace qvl
