@@ -18,6 +18,7 @@ constexpr size_t kAdjustmentGap = kNameAdjustmentHigh - kNameAdjustmentLow;  // 
 TSaveFixture::TSaveFixture(TSaveFileKind kind, uint64_t seed, bool noise)
     : FRng(seed), FNoise(noise), FTableOffset(TableOffsetOf(kind)),
       FMarker(kind == sfFranchise ? "FIXTURE.FXG" : "FIXTURE.ROS") {
+  FTailSeed = FRng();
   FHead.resize(kNamesStart);
   if (FNoise)
     for (auto& b : FHead) b = static_cast<uint8_t>(FRng());
@@ -91,7 +92,7 @@ std::vector<uint8_t> TSaveFixture::Bytes() const {
   file.insert(file.end(), decoy.begin(), decoy.end());
   file.insert(file.end(), FHighNames.begin(), FHighNames.end());
   // A tail of noise the editor must leave alone.
-  std::mt19937_64 tailRng(FRng());
+  std::mt19937_64 tailRng(FTailSeed);
   for (int i = 0; i < 4096; ++i) file.push_back(FNoise ? static_cast<uint8_t>(tailRng()) : 0);
   return file;
 }

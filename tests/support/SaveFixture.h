@@ -49,6 +49,7 @@ class TSaveFixture {
 
   std::mt19937_64 FRng;
   bool FNoise;
+  uint64_t FTailSeed = 0;
   int32_t FTableOffset;
   std::string FMarker;
   std::vector<uint8_t> FHead;  // everything before the names area

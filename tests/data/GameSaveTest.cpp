@@ -1,0 +1,286 @@
+// Opening and saving whole save files: the kind marker, the slot table, and
+// a save that writes only what it must and never leaves a broken file.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <fstream>
+
+#include "data/QVLErrors.h"
+#include "data/QVLGameSave.h"
+#include "support/SaveFixture.h"
+
+namespace qvl {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::TSaveFixture;
+using test::TTempDir;
+
+std::vector<uint8_t> WithMarker(size_t size, std::string_view marker) {
+  std::vector<uint8_t> file(size, 0);
+  for (size_t i = 0; i < marker.size() && kMarkerOffset + i < size; ++i) file[kMarkerOffset + i] = static_cast<uint8_t>(marker[i]);
+  return file;
+}
+
+void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST(SaveKind, TheMarkerDecidesKindAndTable) {
+  struct TCase {
+    std::string Marker;
+    TSaveFileKind Kind;
+  } cases[] = {
+      {"ROSTER01.ROS", sfRoster},
+      {"FRANCHISE.FXG", sfFranchise},
+      {"A.FXG B.ROS", sfRoster},        // ".ROS" is looked for first
+      {"roster.ros", sfUnsupported},    // case matters
+      {std::string("XX\0.ROS", 7), sfUnsupported},  // the text stops at the first zero
+      {"", sfUnsupported},
+      {std::string(28, 'x') + ".ROS", sfRoster},    // the last four of the 32 bytes
+      {std::string(29, 'x') + ".ROS", sfUnsupported},  // one byte too far
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Marker);
+    const auto file = WithMarker(600000, c.Marker);
+    EXPECT_EQ(DetectFileKind(file), c.Kind);
+    if (c.Kind == sfUnsupported) {
+      try {
+        TQuorvaleGameSave save("x.ros", file);
+        ADD_FAILURE() << "opened";
+      } catch (const EUnsupportedFileType& e) {
+        EXPECT_STREQ(e.what(), "Unsupported File Type!");
+      }
+    } else {
+      TQuorvaleGameSave save("x.ros", file);
+      EXPECT_EQ(save.FileKind, c.Kind);
+      EXPECT_EQ(save.PlayerTableOffset, c.Kind == sfRoster ? 53584 : 54432);
+      EXPECT_EQ(save.Players.Count(), 0);
+      EXPECT_EQ(save.Teams.Count(), 0);
+    }
+  }
+}
+
+TEST(SaveKind, ShortFilesAreJudgedByTheMarkerBytesThatExist) {
+  EXPECT_EQ(DetectFileKind({}), sfUnsupported);
+  EXPECT_EQ(DetectFileKind(WithMarker(49151, "")), sfUnsupported);
+  EXPECT_EQ(DetectFileKind(WithMarker(49152 + 6, "AB.ROS")), sfRoster);
+  EXPECT_EQ(DetectFileKind(WithMarker(49152 + 5, "AB.ROS")), sfUnsupported);  // cut inside the marker
+  // A roster that ends inside its marker area has no players, and no error.
+  TQuorvaleGameSave save("short.ros", WithMarker(49160, "AB.ROS"));
+  EXPECT_EQ(save.Players.Count(), 0);
+}
+
+TEST(SaveLoad, EmptySlotsAreDroppedAndSlotOrderKept) {
+  TSaveFixture fixture(sfRoster, 3);
+  fixture.AddPlayer(9, "Nine", "Player").AddPlayer(5, "Five", "Player");
+  TQuorvaleGameSave save("x.ros", fixture.Bytes());
+  ASSERT_EQ(save.Players.Count(), 2);
+  EXPECT_EQ(save.Players.Items(0)->SlotIndex, 5);
+  EXPECT_EQ(save.Players.Items(1)->SlotIndex, 9);
+  EXPECT_EQ(save.Players.Items(1)->FilePosition, 53584 + 9 * 332);
+  try {
+    save.Players.Items(2);
+    ADD_FAILURE();
+  } catch (const EListError& e) {
+    EXPECT_STREQ(e.what(), "List index out of bounds (2)");
+  }
+  EXPECT_THROW(save.Players.Items(-1), EListError);
+}
+
+TEST(SaveLoad, AFileEndingInsideTheTableReadsTheMissingBytesAsZero) {
+  TSaveFixture fixture(sfRoster, 4);
+  fixture.AddPlayer(0, "Full", "Record").AddPlayer(1, "Cut", "Short");
+  fixture.Record(1)[217] = 0x77;  // height, lost with the cut
+  auto bytes = fixture.Bytes();
+  // Keep the names (they lie after the table): move them to a file that
+  // only holds the table up to slot 1, byte 100.
+  TQuorvaleGameSave full("f.ros", bytes);
+  const size_t cut = TSaveFixture::SlotOffset(kRosterTableOffset, 1) + 100;
+  bytes.resize(cut);
+  TQuorvaleGameSave save("cut.ros", bytes);
+  ASSERT_EQ(save.Players.Count(), 2);
+  const TQVLPlayer& p = *save.Players.Items(1);
+  EXPECT_EQ(p.Height, 0);
+  EXPECT_EQ(p.GetAttribute(31), 0);
+  EXPECT_EQ(p.Photo, full.Players.Items(1)->Photo);
+  // The names lay beyond the cut: they read as empty, without an error.
+  EXPECT_EQ(p.LastName, "");
+}
+
+class SaveFiles : public ::testing::Test {
+ protected:
+  TTempDir Dir;
+};
+
+TEST_F(SaveFiles, OpenAndSaveWithoutEditLeavesNoisyFilesByteIdentical) {
+  for (auto kind : {sfRoster, sfFranchise}) {
+    for (uint64_t seed : {1u, 2u, 3u}) {
+      TSaveFixture fixture(kind, seed);
+      for (int slot = 0; slot < kSlotCount; slot += 7)
+        fixture.AddPlayer(slot, "Pat", "Doe", slot % 2 == 1);
+      const auto path = fixture.Write(Dir.Path(), "a.sav");
+      const auto before = ReadBytes(path);
+      TQuorvaleGameSave save(path.string());
+      EXPECT_EQ(save.Players.Count(), (kSlotCount + 6) / 7);
+      save.Save();
+      EXPECT_EQ(ReadBytes(path), before) << "kind " << int(kind) << " seed " << seed;
+    }
+  }
+}
+
+TEST_F(SaveFiles, SaveWritesOnlyTheLoadedPlayersSlotsOfTheFileAsItIsNow) {
+  TSaveFixture fixture(sfRoster, 8);
+  fixture.AddPlayer(0, "Ann", "First").AddPlayer(2, "Cid", "Third");
+  const auto path = fixture.Write(Dir.Path(), "r.ros");
+  TQuorvaleGameSave save(path.string());
+  save.Players.Items(1)->Jersey = 42;
+
+  // Someone else rewrites the file meanwhile: new noise everywhere.
+  TSaveFixture other(sfRoster, 9);
+  other.AddPlayer(0, "Zed", "Other").AddPlayer(1, "Yan", "Other");
+  auto replaced = other.Bytes();
+  WriteFile(path, replaced);
+  save.Save();
+
+  auto expected = replaced;
+  for (TQVLPlayer* p : save.Players) {
+    p->Encode();
+    std::memcpy(expected.data() + TSaveFixture::SlotOffset(kRosterTableOffset, p->SlotIndex), p->RawRecord.data(), kRecordSize);
+  }
+  const auto after = ReadBytes(path);
+  EXPECT_EQ(after, expected);
+  EXPECT_EQ(after[TSaveFixture::SlotOffset(kRosterTableOffset, 2) + 35] >> 1, 42);
+  // Slot 1 (empty at load time) is the other file's player, untouched.
+  EXPECT_EQ(0, std::memcmp(after.data() + TSaveFixture::SlotOffset(kRosterTableOffset, 1),
+                           replaced.data() + TSaveFixture::SlotOffset(kRosterTableOffset, 1), kRecordSize));
+}
+
+TEST_F(SaveFiles, AFieldThatDoesNotFitStopsTheSaveBeforeAnythingIsWritten) {
+  TSaveFixture fixture(sfRoster, 10);
+  fixture.AddPlayer(0, "Ann", "First").AddPlayer(3, "Bo", "Fourth");
+  const auto path = fixture.Write(Dir.Path(), "r.ros");
+  const auto before = ReadBytes(path);
+  TQuorvaleGameSave save(path.string());
+  save.Players.Items(0)->Jersey = 7;  // fine, but must not be written alone
+  save.Players.Items(1)->Photo = 70000;
+  EXPECT_THROW(save.Save(), ERangeError);
+  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_EQ(save.Players.Items(0)->Jersey, 7);
+}
+
+TEST_F(SaveFiles, SaveKeepsPermissionsAndLeavesNoTemporaryFile) {
+  TSaveFixture fixture(sfRoster, 12);
+  fixture.AddPlayer(0, "Ann", "First");
+  const auto path = fixture.Write(Dir.Path(), "r.ros");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  TQuorvaleGameSave save(path.string());
+  save.Players.Items(0)->Jersey = 12;
+  save.Save();
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path()), fs::directory_iterator()), 1);
+  EXPECT_EQ(TQuorvaleGameSave(path.string()).Players.Items(0)->Jersey, 12);
+}
+
+// Runs f with the process unable to write files larger than limit bytes;
+// the kernel enforces this for every user, root included.
+template <class F>
+void WithFileSizeLimit(rlim_t limit, F f) {
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit low = old;
+  low.rlim_cur = limit;
+  setrlimit(RLIMIT_FSIZE, &low);
+  f();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+}
+
+TEST_F(SaveFiles, AFailedWriteLeavesTheFileIntactReportsItAndKeepsTheEdits) {
+  TSaveFixture fixture(sfRoster, 13);
+  fixture.AddPlayer(0, "Ann", "First");
+  const auto path = fixture.Write(Dir.Path(), "r.ros");
+  const auto before = ReadBytes(path);
+  TQuorvaleGameSave save(path.string());
+  save.Players.Items(0)->Jersey = 55;
+  WithFileSizeLimit(4096, [&] {
+    try {
+      save.Save();
+      ADD_FAILURE() << "saved";
+    } catch (const EFileError& e) {
+      EXPECT_EQ(e.FileName(), path.string());
+      EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos);
+      EXPECT_FALSE(e.Reason().empty());
+    }
+  });
+  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path()), fs::directory_iterator()), 1);
+  EXPECT_EQ(save.Players.Items(0)->Jersey, 55);
+  save.Save();  // and the user can try again
+  EXPECT_EQ(TQuorvaleGameSave(path.string()).Players.Items(0)->Jersey, 55);
+}
+
+TEST_F(SaveFiles, AReadOnlyFolderLeavesTheFileIntactAndReports) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  TSaveFixture fixture(sfRoster, 14);
+  fixture.AddPlayer(0, "Ann", "First");
+  const auto path = fixture.Write(Dir.Path(), "r.ros");
+  const auto before = ReadBytes(path);
+  TQuorvaleGameSave save(path.string());
+  save.Players.Items(0)->Jersey = 56;
+  fs::permissions(Dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_THROW(save.Save(), EFileError);
+  fs::permissions(Dir.Path(), fs::perms::owner_all);
+  EXPECT_EQ(ReadBytes(path), before);
+}
+
+TEST_F(SaveFiles, MissingFilesAreReportedWithTheirName) {
+  const auto path = (Dir / "gone.ros").string();
+  try {
+    TQuorvaleGameSave save(path);
+    ADD_FAILURE();
+  } catch (const EFileError& e) {
+    EXPECT_EQ(e.FileName(), path);
+    EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + path + "\". " + e.Reason());
+  }
+  // A file deleted between load and save: nothing is created.
+  TSaveFixture fixture(sfRoster, 15);
+  fixture.AddPlayer(0, "Ann", "First");
+  const auto saved = fixture.Write(Dir.Path(), "r.ros");
+  TQuorvaleGameSave save(saved.string());
+  fs::remove(saved);
+  EXPECT_THROW(save.Save(), EFileError);
+  EXPECT_FALSE(fs::exists(saved));
+}
+
+TEST(PlayerLists, OwningListsFreeTheirItemsNonOwningOnesDoNot) {
+  struct TCounted {
+    explicit TCounted(int& alive) : Alive(alive) { ++Alive; }
+    ~TCounted() { --Alive; }
+    int& Alive;
+  };
+  int alive = 0;
+  auto* kept = new TCounted(alive);
+  {
+    TObjectList<TCounted> refs(false);
+    refs.Add(kept);
+    refs.Clear();
+    EXPECT_EQ(alive, 1);
+    TObjectList<TCounted> owner(true);
+    owner.Add(kept);
+    owner.Add(std::make_unique<TCounted>(alive));
+    EXPECT_EQ(alive, 2);
+  }
+  EXPECT_EQ(alive, 0);
+}
+
+}  // namespace
+}  // namespace qvl
