@@ -20,13 +20,15 @@ struct TAttributeRange {
 TAttributeRange AttributeRangeFor(bool largeValues);
 
 // round(value * percent / 100) with ties to the even number, exactly (no
-// floating point).
+// floating point), also for negative products: 45 * 10% gives 4, 55 * 10%
+// gives 6, -45 * 10% gives -4. A result beyond int saturates.
 int RoundedPercentage(int value, int percent);
 
 // The new value of an attribute whose current value is current:
 // Percentage: current + RoundedPercentage(current, v); Equal: current + v;
 // Fixed: v. Then above hi becomes hi, then below lo becomes lo (so lo wins
-// when lo > hi), then the result is clipped into range.
+// when lo > hi), then the result is clipped into range. The sums are formed
+// in 64 bits, so no v overflows before it is clamped.
 int UpdatedValue(int current, int v, TUpdateType type, int lo, int hi, TAttributeRange range);
 
 // Applies UpdatedValue to attribute number of player (GetAttribute /
@@ -40,7 +42,8 @@ std::vector<TQVLPlayer*> ChoosePlayers(const TPlayerList& all, const std::set<in
                                        const std::set<int>& positions);
 
 // Runs UpdateAttribute for every player and every attribute number of
-// attributes (in ascending order), players in the order given.
+// attributes (in ascending order), players in the order given (none null).
+// Each player's attributes are recomputed from their values at that moment.
 void ApplyUpdate(const std::vector<TQVLPlayer*>& players, const std::set<int>& attributes, int v,
                  TUpdateType type, int lo, int hi, TAttributeRange range);
 

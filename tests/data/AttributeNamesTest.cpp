@@ -1,0 +1,87 @@
+// Reading the attribute name file and splitting it into lines.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data/QVLAttributeNames.h"
+#include "data/QVLErrors.h"
+#include "support/SaveFixture.h"
+
+namespace qvl {
+namespace {
+
+using TLines = std::vector<std::string>;
+
+TEST(AttributeNames, LinesEndAtCrLfLoneLfOrLoneCr) {
+  struct TCase {
+    const char* Text;
+    TLines Lines;
+  };
+  const TCase cases[] = {
+      {"", {}},
+      {"Speed", {"Speed"}},
+      {"Speed\r\nAgility", {"Speed", "Agility"}},
+      {"Speed\r\nAgility\r\n", {"Speed", "Agility"}},
+      {"Speed\nAgility\n", {"Speed", "Agility"}},
+      {"Speed\rAgility\r", {"Speed", "Agility"}},
+      {"Speed\r\nAgility\nPower\rHops", {"Speed", "Agility", "Power", "Hops"}},
+      {"\n", {""}},
+      {"a\n\nb", {"a", "", "b"}},
+      {"a\n\n", {"a", ""}},
+      {"a\r\rb", {"a", "", "b"}},
+      {"a\n\rb", {"a", "", "b"}},  // LF CR is two breaks, not one
+      {"a\r\r\n", {"a", ""}},
+      {"  Speed \t\r\n", {"  Speed \t"}},
+      {"\xEF\xBB\xBFSpeed\r\n", {"\xEF\xBB\xBFSpeed"}},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(SplitLines(c.Text), c.Lines) << testing::PrintToString(c.Text);
+}
+
+TEST(AttributeNames, ReadsTheWholeFileByteForByte) {
+  test::TTempDir dir;
+  const std::string path = (dir / "QVLAttributes.txt").string();
+  std::string text;
+  for (int n = 1; n <= 33; ++n) text += (n == 5 ? std::string() : "Name " + std::to_string(n)) + "\r\n";
+  text += std::string("Z\0\xE9", 3);  // no line break after the last line
+  std::ofstream(path, std::ios::binary) << text;
+
+  const TLines names = ReadAttributeNames(path);
+  ASSERT_EQ(names.size(), 34u);
+  EXPECT_EQ(names[0], "Name 1");
+  EXPECT_EQ(names[4], "");
+  EXPECT_EQ(names[30], "Name 31");
+  EXPECT_EQ(names[33], std::string("Z\0\xE9", 3));
+}
+
+TEST(AttributeNames, AMissingFileRaisesAnErrorNamingIt) {
+  test::TTempDir dir;
+  const std::string path = (dir / "ConfigFiles" / "QVLAttributes.txt").string();
+  try {
+    ReadAttributeNames(path);
+    FAIL() << "no error";
+  } catch (const EFileError& e) {
+    EXPECT_EQ(e.FileName(), path);
+    EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+  }
+}
+
+TEST(AttributeNames, TheFileLivesInConfigFilesBesideTheProgram) {
+  const std::filesystem::path path = AttributeNameFilePath();
+  EXPECT_EQ(path.filename(), "QVLAttributes.txt");
+  EXPECT_EQ(path.parent_path().filename(), "ConfigFiles");
+  EXPECT_TRUE(path.is_absolute());
+}
+
+TEST(AttributeNames, BuiltInCaptions) {
+  const std::pair<int, const char*> cases[] = {
+      {1, "Speed"}, {2, "Agility"}, {3, "Attr3"}, {7, "Attr7"},     {8, "Strength"},
+      {9, "Jumping"}, {10, "Attr10"}, {14, "Attr14"}, {31, "Attr31"},
+  };
+  for (const auto& [number, caption] : cases) EXPECT_EQ(DefaultAttributeCaption(number), caption);
+}
+
+}  // namespace
+}  // namespace qvl

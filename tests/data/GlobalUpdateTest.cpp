@@ -1,0 +1,156 @@
+// The arithmetic of the global attribute editor and its choice of players.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <climits>
+#include <memory>
+#include <vector>
+
+#include "data/QVLGameSave.h"
+#include "data/QVLGlobalUpdate.h"
+#include "support/SaveFixture.h"
+
+namespace qvl {
+namespace {
+
+using enum TUpdateType;
+
+constexpr TAttributeRange kNormal{0, 99};
+constexpr TAttributeRange kLarge{0, 127};
+
+TEST(GlobalUpdate, AttributeRange) {
+  EXPECT_EQ(AttributeRangeFor(false).MinAttributeValue, 0);
+  EXPECT_EQ(AttributeRangeFor(false).MaxAttributeValue, 99);
+  EXPECT_EQ(AttributeRangeFor(true).MinAttributeValue, 0);
+  EXPECT_EQ(AttributeRangeFor(true).MaxAttributeValue, 127);
+}
+
+TEST(GlobalUpdate, PercentageRoundsHalfToEvenOnBothSidesOfZero) {
+  struct TCase {
+    int Value, Percent, Result;
+  };
+  const TCase cases[] = {
+      {45, 10, 4},   {55, 10, 6},   {65, 10, 6},   {35, 10, 4},    {25, 10, 2},   {60, 10, 6},
+      {45, -10, -4}, {55, -10, -6}, {65, -10, -6}, {60, -10, -6},  {50, -1, 0},   {150, -1, -2},
+      {99, -1, -1},  {7, -1, 0},    {1, 50, 0},    {3, 50, 2},     {0, 77, 0},    {99, 200, 198},
+      {-3, 50, -2},  {-5, 10, 0},   {INT_MAX, INT_MAX, INT_MAX},   {INT_MIN, INT_MAX, INT_MIN},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(RoundedPercentage(c.Value, c.Percent), c.Result) << c.Value << " * " << c.Percent << "%";
+}
+
+TEST(GlobalUpdate, NewValueIsComputedThenLimitedThenClippedIntoTheRange) {
+  struct TCase {
+    int Current, V;
+    TUpdateType Type;
+    int Lo, Hi;
+    TAttributeRange Range;
+    int Result;
+  };
+  const TCase cases[] = {
+      // Percentage, ties to even.
+      {45, 10, utPercentage, 0, 99, kNormal, 49},
+      {55, 10, utPercentage, 0, 99, kNormal, 61},
+      {60, 10, utPercentage, 0, 99, kNormal, 66},
+      {66, 10, utPercentage, 0, 99, kNormal, 73},
+      {60, -10, utPercentage, 0, 99, kNormal, 54},
+      {95, 10, utPercentage, 0, 127, kNormal, 99},
+      {95, 10, utPercentage, 0, 127, kLarge, 105},
+      // Equal.
+      {60, 5, utEqual, 0, 62, kNormal, 62},
+      {60, -200, utEqual, 0, 99, kNormal, 0},
+      {39, 0, utEqual, 40, 60, kNormal, 40},
+      {40, 0, utEqual, 40, 60, kNormal, 40},
+      {50, 0, utEqual, 40, 60, kNormal, 50},
+      {61, 0, utEqual, 40, 60, kNormal, 60},
+      // Fixed: the limits apply as well.
+      {10, 80, utFixed, 0, 99, kNormal, 80},
+      {10, 120, utFixed, 0, 127, kLarge, 120},
+      {10, 120, utFixed, 0, 127, kNormal, 99},
+      {10, 80, utFixed, 0, 62, kNormal, 62},
+      // A lower limit above the upper one wins, whatever the type.
+      {50, 10, utPercentage, 70, 60, kNormal, 70},
+      {99, 0, utEqual, 70, 60, kNormal, 70},
+      {10, 20, utFixed, 70, 60, kNormal, 70},
+      // Limits outside the range still end inside it.
+      {50, 0, utEqual, 200, 300, kNormal, 99},
+      {50, 0, utEqual, -50, -5, kNormal, 0},
+      // Values at the edges of int do not wrap before they are clamped.
+      {99, INT_MAX, utEqual, INT_MIN, INT_MAX, kLarge, 127},
+      {0, INT_MIN, utEqual, INT_MIN, INT_MAX, kLarge, 0},
+      {127, INT_MAX, utPercentage, INT_MIN, INT_MAX, kLarge, 127},
+      {127, INT_MIN, utPercentage, INT_MIN, INT_MAX, kLarge, 0},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(UpdatedValue(c.Current, c.V, c.Type, c.Lo, c.Hi, c.Range), c.Result)
+        << "current " << c.Current << ", v " << c.V << ", type " << static_cast<int>(c.Type) << ", lo "
+        << c.Lo << ", hi " << c.Hi << ", max " << c.Range.MaxAttributeValue;
+}
+
+// A save whose players have the given tier and position codes, in this
+// order, every attribute n set to 40 + n.
+struct TPlayers {
+  explicit TPlayers(const std::vector<std::array<int, 2>>& tierAndPosition) {
+    test::TSaveFixture fixture(sfRoster, 11);
+    for (size_t i = 0; i < tierAndPosition.size(); ++i)
+      fixture.AddPlayer(static_cast<int>(2 * i + 1), "P" + std::to_string(i), "X");
+    Save = std::make_unique<TQuorvaleGameSave>("global.ros", fixture.Bytes());
+    for (size_t i = 0; i < tierAndPosition.size(); ++i) {
+      TQVLPlayer& p = Player(static_cast<int>(i));
+      p.Tier = tierAndPosition[i][0];
+      p.Position = tierAndPosition[i][1];
+      for (int n = 1; n <= kAttributeCount; ++n) p.SetAttribute(n, 40 + n);
+    }
+  }
+  TQVLPlayer& Player(int i) const { return *Save->Players.Items(i); }
+  std::unique_ptr<TQuorvaleGameSave> Save;
+};
+
+TEST(GlobalUpdate, ChoosesPlayersByTierAndPositionCodeInListOrder) {
+  const TPlayers players({{0, 0}, {1, 10}, {2, 16}, {3, 3}, {1, 200}, {4, 0}, {2, 17}});
+  std::set<int> allPositions;
+  for (int code = 0; code <= 16; ++code) allPositions.insert(code);
+  const auto pick = [&](std::vector<int> indexes) {
+    std::vector<TQVLPlayer*> expected;
+    for (int i : indexes) expected.push_back(&players.Player(i));
+    return expected;
+  };
+
+  EXPECT_EQ(ChoosePlayers(players.Save->Players, {1, 2, 3}, allPositions), pick({1, 2, 3}));
+  EXPECT_EQ(ChoosePlayers(players.Save->Players, {0}, {0}), pick({0}));
+  EXPECT_EQ(ChoosePlayers(players.Save->Players, {2, 1}, {16, 10}), pick({1, 2}));
+  EXPECT_EQ(ChoosePlayers(players.Save->Players, {0, 1, 2, 3, 4}, {}), pick({}));
+  EXPECT_EQ(ChoosePlayers(players.Save->Players, {}, allPositions), pick({}));
+}
+
+TEST(GlobalUpdate, ApplyUpdateChangesOnlyTheChosenAttributesOfTheChosenPlayers) {
+  const TPlayers players({{1, 0}, {1, 0}, {1, 0}});
+  TQVLPlayer& first = players.Player(0);
+  TQVLPlayer& third = players.Player(2);
+  const auto untouched = players.Player(1).Attributes;
+
+  // Attribute numbers outside 1..31 (as a long attribute name file offers
+  // them) change nothing; the first player listed twice is updated twice,
+  // each time from the value the time before left.
+  ApplyUpdate({&first, &third, &first}, {0, 3, 20, 31, 32, 33}, 10, utPercentage, 0, 99, kNormal);
+
+  for (int n = 1; n <= kAttributeCount; ++n) {
+    const bool chosen = n == 3 || n == 20 || n == 31;
+    const int once = UpdatedValue(40 + n, 10, utPercentage, 0, 99, kNormal);
+    const int twice = UpdatedValue(once, 10, utPercentage, 0, 99, kNormal);
+    EXPECT_EQ(first.GetAttribute(n), chosen ? twice : 40 + n) << n;
+    EXPECT_EQ(third.GetAttribute(n), chosen ? once : 40 + n) << n;
+  }
+  EXPECT_EQ(first.GetAttribute(20), 73);  // 60 -> 66 -> 73
+  EXPECT_EQ(players.Player(1).Attributes, untouched);
+
+  const auto before = third.Attributes;
+  UpdateAttribute(third, 0, 5, utFixed, 0, 99, kNormal);
+  UpdateAttribute(third, 32, 5, utFixed, 0, 99, kNormal);
+  EXPECT_EQ(third.Attributes, before);
+  UpdateAttribute(third, 1, 5, utFixed, 0, 99, kNormal);
+  EXPECT_EQ(third.GetAttribute(1), 5);
+}
+
+}  // namespace
+}  // namespace qvl
