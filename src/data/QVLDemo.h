@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "data/QVLGameSave.h"
@@ -14,6 +15,20 @@ namespace qvl {
 // 1,500 fictional players (a few slots empty) and their names stored as the
 // game stores them, using both name adjustments. The same kind always gives
 // the same bytes.
+// Raises std::invalid_argument for sfUnsupported.
 std::vector<uint8_t> MakeDemoSave(TSaveFileKind kind);
+
+// One player of the demo as it was written: its slot, its names, and the
+// adjustment (24576 or 32768) that each name reference needs.
+struct TDemoPlayer {
+  int32_t SlotIndex = 0;
+  std::string FirstName;
+  std::string LastName;
+  int32_t LastNameAdjustment = 0;
+  int32_t FirstNameAdjustment = 0;
+};
+
+// The players MakeDemoSave writes, in slot order; the same for both kinds.
+std::vector<TDemoPlayer> DemoPlayers();
 
 }  // namespace qvl

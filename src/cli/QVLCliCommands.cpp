@@ -1,0 +1,248 @@
+#include "cli/QVLCliCommands.h"
+
+#include <algorithm>
+#include <array>
+#include <iomanip>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string_view>
+
+#include "cli/QVLCliText.h"
+#include "data/QVLConst.h"
+#include "data/QVLDemo.h"
+#include "data/QVLFileIO.h"
+#include "data/QVLRecordLayout.h"
+
+namespace qvl {
+
+namespace {
+
+bool IsScalar(const TRecordField& field) {
+  return field.Kind == TFieldKind::fkInt32 || field.Kind == TFieldKind::fkUInt16;
+}
+
+// The JSON keys of the scalar fields in the order of the player's own
+// declaration, which is how a reader of the output thinks of a player. The
+// values come from the field table; a scalar of the table missing here is
+// appended after these, so a new field can never be left out of the output.
+constexpr std::array<std::string_view, 36> kScalarOrder{
+    "Jersey",     "Position",   "PlayerType",      "Tier",         "Photo",      "PBP",
+    "Height",     "Weight",     "BirthYear",       "BirthMonth",   "BirthDay",   "Hand",
+    "SkinTone",   "Face",       "BodyType",        "Muscle",       "FaceMask",   "FaceShield",
+    "NasalStrip", "EyeBlack",   "RightGloveColor", "LeftGlove",    "RightGlove", "LeftGloveColor",
+    "Turtleneck", "Sleeves",    "LeftElbow",       "NeckRoll",     "RightElbow", "RightShoeTape",
+    "LegPads",    "LeftShoe",   "LeftWrist",       "LeftShoeTape", "RightShoe",  "RightWrist"};
+
+std::vector<const TRecordField*> ScalarFieldsInOutputOrder() {
+  std::vector<const TRecordField*> fields;
+  for (std::string_view name : kScalarOrder)
+    if (const TRecordField* field = FindRecordField(name); field && IsScalar(*field)) fields.push_back(field);
+  for (const TRecordField& field : RecordFields())
+    if (IsScalar(field) && std::find(fields.begin(), fields.end(), &field) == fields.end()) fields.push_back(&field);
+  return fields;
+}
+
+TQVLPlayer& PlayerInSlot(const TQuorvaleGameSave& save, int64_t slot) {
+  for (TQVLPlayer* player : save.Players)
+    if (player->SlotIndex == slot) return *player;
+  std::string message = "slot " + std::to_string(slot) + " holds no player";
+  if (slot < 0 || slot >= kSlotCount) message += " (slots are 0.." + std::to_string(kSlotCount - 1) + ")";
+  throw EUsageError(save.FileName, message);
+}
+
+nlohmann::ordered_json PlayerJson(const TQVLPlayer& player, const std::vector<const TRecordField*>& scalars) {
+  nlohmann::ordered_json json;
+  json["SlotIndex"] = player.SlotIndex;
+  json["FirstName"] = Latin1ToUtf8(player.FirstName);
+  json["LastName"] = Latin1ToUtf8(player.LastName);
+  for (const TRecordField* field : scalars) json[std::string(field->Name)] = field->Get(player);
+  auto& attributes = json["Attributes"] = nlohmann::ordered_json::array();
+  for (int n = 1; n <= kAttributeCount; ++n) attributes.push_back(player.GetAttribute(n));
+  auto& abilities = json["Abilities"] = nlohmann::ordered_json::array();
+  for (int i = 0; i <= MaxAbilityIndex; ++i) abilities.push_back(player.GetAbility(i));
+  json["AbilitiesText"] = Latin1ToUtf8(player.AbilitiesText());
+  return json;
+}
+
+void PrintTable(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& rightAligned,
+                std::ostream& out) {
+  std::vector<size_t> widths(rightAligned.size(), 0);
+  for (const auto& row : rows)
+    for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], Utf8Length(row[c]));
+  for (const auto& row : rows) {
+    std::string line;
+    for (size_t c = 0; c < row.size(); ++c) {
+      const std::string pad(widths[c] - Utf8Length(row[c]), ' ');
+      if (c > 0) line += "  ";
+      line += rightAligned[c] ? pad + row[c] : row[c] + pad;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out << line << '\n';
+  }
+}
+
+struct TAssignment {
+  const TRecordField* Field;
+  int64_t Value;
+};
+
+// Every assignment is checked before the save file is even opened, so a
+// typing error can never leave a half-edited player behind.
+std::vector<TAssignment> ParseAssignments(const std::vector<std::string>& assignments) {
+  std::vector<TAssignment> parsed;
+  for (const std::string& text : assignments) {
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos) throw EUsageError("", "\"" + text + "\" is not FIELD=VALUE");
+    const std::string name = text.substr(0, eq);
+    const TRecordField* field = FindRecordField(name);
+    if (!field) throw EUsageError("", "unknown field \"" + name + "\"");
+    if (!field->Encoded) throw EUsageError("", name + " is read-only: the save never writes it");
+    const auto value = ParseWholeNumber(std::string_view(text).substr(eq + 1));
+    if (!value) throw EUsageError("", name + ": \"" + text.substr(eq + 1) + "\" is not a whole number");
+    if (*value < 0 || *value > static_cast<int64_t>(field->MaxValue()))
+      throw EUsageError("", name + " value " + std::to_string(*value) + " does not fit (0.." +
+                                std::to_string(field->MaxValue()) + ")");
+    parsed.push_back({field, *value});
+  }
+  return parsed;
+}
+
+std::set<int> NumberSet(const std::optional<std::string>& list, std::string_view option, int lo, int hi,
+                        std::string_view what) {
+  std::set<int> numbers;
+  if (!list) {
+    for (int n = lo; n <= hi; ++n) numbers.insert(n);
+    return numbers;
+  }
+  try {
+    for (int64_t n : ParseNumberList(*list, lo, hi, what)) numbers.insert(static_cast<int>(n));
+  } catch (const std::invalid_argument& e) {
+    throw EUsageError("", std::string(option) + ": " + e.what());
+  }
+  return numbers;
+}
+
+}  // namespace
+
+void InfoCommand(const std::string& fileName, std::ostream& out) {
+  const TQuorvaleGameSave save(fileName);
+  out << "kind: " << (save.FileKind == sfRoster ? "roster" : "franchise") << '\n'
+      << "table-offset: " << save.PlayerTableOffset << '\n'
+      << "players: " << save.Players.Count() << '\n';
+}
+
+void ListCommand(const std::string& fileName, bool json, std::ostream& out) {
+  const TQuorvaleGameSave save(fileName);
+  if (json) {
+    // One player per line keeps the output greppable and still one array.
+    const auto scalars = ScalarFieldsInOutputOrder();
+    out << '[';
+    bool first = true;
+    for (const TQVLPlayer* player : save.Players) {
+      out << (first ? "\n" : ",\n") << PlayerJson(*player, scalars).dump();
+      first = false;
+    }
+    out << (first ? "]\n" : "\n]\n");
+    return;
+  }
+  std::vector<std::vector<std::string>> rows{{"Slot", "First", "Last", "Pos", "#", "Tier", "Height", "Weight"}};
+  for (const TQVLPlayer* p : save.Players)
+    rows.push_back({std::to_string(p->SlotIndex), Latin1ToUtf8(p->FirstName), Latin1ToUtf8(p->LastName),
+                    VocabularyText(PositionNames, p->Position), std::to_string(p->Jersey), TierText(p->Tier),
+                    HeightText(p->Height), std::to_string(p->Weight)});
+  PrintTable(rows, {true, false, false, false, true, false, true, true}, out);
+}
+
+void SetCommand(const std::string& fileName, int slot, const std::vector<std::string>& assignments) {
+  const auto parsed = ParseAssignments(assignments);
+  TQuorvaleGameSave save(fileName);
+  TQVLPlayer& player = PlayerInSlot(save, slot);
+  for (const TAssignment& a : parsed) a.Field->Set(player, a.Value);
+  save.Save();
+}
+
+void GlobalCommand(const TGlobalRequest& request, std::ostream& out) {
+  const TAttributeRange range = AttributeRangeFor(request.LargeValues);
+  const bool fixed = request.Type == TUpdateType::utFixed;
+  if (fixed && (request.Value < range.MinAttributeValue || request.Value > range.MaxAttributeValue))
+    throw EUsageError("", "--value " + std::to_string(request.Value) + " is outside the attribute range " +
+                              std::to_string(range.MinAttributeValue) + ".." +
+                              std::to_string(range.MaxAttributeValue) +
+                              (request.LargeValues ? "" : " (--large-values allows up to 127)"));
+  if (!fixed && request.Value < 0)
+    throw EUsageError("", "--value must be 0 or more; --minus subtracts");
+  if (request.Lo.value_or(0) < 0 || request.Hi.value_or(0) < 0)
+    throw EUsageError("", "--min and --max must be 0 or more");
+
+  // Every result ends up inside the attribute range, so bounds and amounts
+  // beyond it are cut down to sizes that give the same results without
+  // overflowing: a limit acts like the range's end it lies beyond, and an
+  // amount of 100000 (percent or points) already carries any attribute
+  // above the largest range.
+  const auto clampLimit = [&](int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, range.MinAttributeValue, range.MaxAttributeValue));
+  };
+  const int lo = clampLimit(request.Lo.value_or(range.MinAttributeValue));
+  const int hi = clampLimit(request.Hi.value_or(range.MaxAttributeValue));
+  int v = static_cast<int>(std::min<int64_t>(request.Value, 100000));
+  if (!fixed && request.Minus) v = -v;
+
+  std::set<int> attributes;
+  if (request.Attributes == "all") {
+    for (int n = 1; n <= kAttributeCount; ++n) attributes.insert(n);
+  } else {
+    attributes = NumberSet(request.Attributes, "--attributes", 1, kAttributeCount, "attribute number");
+  }
+  const std::set<int> tiers = NumberSet(request.Tiers, "--tiers", 0, 3, "tier code");
+  // Without --positions every player counts, also one whose position byte
+  // holds a code that has no name.
+  const std::set<int> positions = request.Positions
+                                      ? NumberSet(request.Positions, "--positions", 0,
+                                                  static_cast<int>(PositionNames.size()) - 1, "position code")
+                                      : NumberSet(std::nullopt, "", 0, 255, "");
+  std::vector<int64_t> slots;
+  if (request.Slots) {
+    try {
+      slots = ParseNumberList(*request.Slots, 0, kSlotCount - 1, "slot");
+    } catch (const std::invalid_argument& e) {
+      throw EUsageError("", std::string("--slots: ") + e.what());
+    }
+  }
+
+  TQuorvaleGameSave save(request.FileName);
+  std::vector<TQVLPlayer*> players;
+  if (request.Slots) {
+    for (int64_t slot : slots) players.push_back(&PlayerInSlot(save, slot));
+  } else {
+    players = ChoosePlayers(save.Players, tiers, positions);
+  }
+
+  std::vector<std::array<int32_t, kAttributeCount>> before;
+  before.reserve(players.size());
+  for (const TQVLPlayer* p : players) before.push_back(p->Attributes);
+  ApplyUpdate(players, attributes, v, request.Type, lo, hi, range);
+  size_t changed = 0;
+  for (size_t i = 0; i < players.size(); ++i)
+    if (players[i]->Attributes != before[i]) ++changed;
+
+  save.Save();
+  out << "changed: " << changed << '\n';
+}
+
+void ResaveCommand(const std::string& fileName) {
+  TQuorvaleGameSave save(fileName);
+  save.Save();
+}
+
+void ExportPlayerCommand(const std::string& fileName, int slot, const std::string& outName) {
+  TQuorvaleGameSave save(fileName);
+  TMemoryStream stream;
+  PlayerInSlot(save, slot).WriteTo(stream);
+  WriteFileAtomically(outName, stream.Bytes());
+}
+
+void DemoCommand(const std::string& outName, TSaveFileKind kind) {
+  WriteFileAtomically(outName, MakeDemoSave(kind));
+}
+
+}  // namespace qvl

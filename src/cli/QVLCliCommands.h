@@ -1,0 +1,70 @@
+// The qvl commands, one function each, called by RunQvl once the command
+// line has been parsed. They raise the core's errors (EFileError for files,
+// ERangeError for values that do not fit) and EUsageError for requests that
+// cannot be carried out as asked; RunQvl turns these into messages and exit
+// codes. Every check runs before a file is written, so a failed command
+// leaves the save file as it was.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data/QVLGameSave.h"
+#include "data/QVLGlobalUpdate.h"
+
+namespace qvl {
+
+// A request that cannot be carried out as asked: an unknown field, a value
+// outside its range, a slot without a player. FileName() is the save file
+// it concerns, or empty when it concerns only the command line.
+class EUsageError : public std::runtime_error {
+ public:
+  EUsageError(std::string fileName, const std::string& message)
+      : std::runtime_error(message), FFileName(std::move(fileName)) {}
+  const std::string& FileName() const noexcept { return FFileName; }
+
+ private:
+  std::string FFileName;
+};
+
+// kind, table offset and number of loaded players, one per line.
+void InfoCommand(const std::string& fileName, std::ostream& out);
+
+// Every loaded player in slot order: an aligned table, or a JSON array with
+// every named field.
+void ListCommand(const std::string& fileName, bool json, std::ostream& out);
+
+// Sets FIELD=VALUE pairs of the player in slot and saves.
+void SetCommand(const std::string& fileName, int slot, const std::vector<std::string>& assignments);
+
+struct TGlobalRequest {
+  std::string FileName;
+  TUpdateType Type = TUpdateType::utFixed;
+  int64_t Value = 0;
+  bool Minus = false;
+  std::optional<int64_t> Lo, Hi;
+  std::string Attributes;                  // "all" or a list of numbers 1..31
+  std::optional<std::string> Tiers;        // list of tier codes; all when absent
+  std::optional<std::string> Positions;    // list of position codes; all when absent
+  std::optional<std::string> Slots;        // the chosen players instead of the filters
+  bool LargeValues = false;
+};
+
+// Runs the global attribute update and saves; prints "changed: N", the
+// number of chosen players with at least one attribute whose value changed.
+void GlobalCommand(const TGlobalRequest& request, std::ostream& out);
+
+// Opens and saves without an edit.
+void ResaveCommand(const std::string& fileName);
+
+// Writes the 332-byte record of the player in slot to outName.
+void ExportPlayerCommand(const std::string& fileName, int slot, const std::string& outName);
+
+// Writes the demo save of the kind to outName.
+void DemoCommand(const std::string& outName, TSaveFileKind kind);
+
+}  // namespace qvl

@@ -1,0 +1,38 @@
+// Small text conversions of the qvl tool: how it prints player values and
+// how it reads the numbers a user types.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qvl {
+
+// Names in a save file are single bytes; bytes above 127 are taken as
+// Latin-1 so that every name becomes valid UTF-8 (JSON and terminals need
+// it, and no byte of a name is lost).
+std::string Latin1ToUtf8(std::string_view text);
+
+// The number of characters a UTF-8 text shows as (for aligning columns).
+size_t Utf8Length(std::string_view text);
+
+// The tier as the roster shows it: Gold, Silver, Bronze, or "-" for any
+// other code.
+std::string TierText(int64_t tier);
+
+// A height in inches as feet and inches: 74 gives 6' 2".
+std::string HeightText(int64_t inches);
+
+// A whole decimal number, optionally negative, with nothing else around it;
+// none for anything else (and for a number too large to hold).
+std::optional<int64_t> ParseWholeNumber(std::string_view text);
+
+// A comma-separated list of whole numbers, each within lo..hi. what names
+// the numbers in the message ("tier code"). Raises std::invalid_argument
+// with a message for the user when an item is empty, not a number or out of
+// range. The numbers are kept in the order given, each once.
+std::vector<int64_t> ParseNumberList(std::string_view text, int64_t lo, int64_t hi, std::string_view what);
+
+}  // namespace qvl

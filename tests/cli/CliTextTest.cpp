@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "cli/QVLCliText.h"
+
+namespace qvl {
+namespace {
+
+TEST(CliText, Latin1NamesBecomeUtf8) {
+  EXPECT_EQ(Latin1ToUtf8("Smith"), "Smith");
+  EXPECT_EQ(Latin1ToUtf8("Lef\xE8vre"), "Lef\xC3\xA8vre");
+  EXPECT_EQ(Latin1ToUtf8("\x80\xFF"), "\xC2\x80\xC3\xBF");
+  EXPECT_EQ(Utf8Length(Latin1ToUtf8("Lef\xE8vre")), 7u);
+}
+
+TEST(CliText, TierAndHeightAsTheRosterShowsThem) {
+  EXPECT_EQ(TierText(0), "-");
+  EXPECT_EQ(TierText(1), "Gold");
+  EXPECT_EQ(TierText(3), "Bronze");
+  EXPECT_EQ(TierText(4), "-");
+  EXPECT_EQ(HeightText(74), "6' 2\"");
+  EXPECT_EQ(HeightText(72), "6' 0\"");
+  EXPECT_EQ(HeightText(5), "0' 5\"");
+}
+
+TEST(CliText, WholeNumbersAreTheWholeText) {
+  EXPECT_EQ(ParseWholeNumber("42"), 42);
+  EXPECT_EQ(ParseWholeNumber("-3"), -3);
+  for (const char* bad : {"", " 1", "1 ", "1x", "+1", "0x10", "1.5", "99999999999999999999"})
+    EXPECT_FALSE(ParseWholeNumber(bad).has_value()) << bad;
+}
+
+TEST(CliText, NumberListsKeepOrderDropRepeatsAndCheckRange) {
+  EXPECT_EQ(ParseNumberList("3", 0, 16, "code"), (std::vector<int64_t>{3}));
+  EXPECT_EQ(ParseNumberList("5, 1,5,16", 0, 16, "code"), (std::vector<int64_t>{5, 1, 16}));
+  for (const char* bad : {"", "1,", ",1", "1,,2", "a", "17", "-1", "1;2"})
+    EXPECT_THROW(ParseNumberList(bad, 0, 16, "code"), std::invalid_argument) << bad;
+}
+
+}  // namespace
+}  // namespace qvl
