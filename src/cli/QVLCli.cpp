@@ -135,7 +135,9 @@ int RunQvl(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     err << "qvl: " << e.FileName() << ": " << (e.Reason().empty() ? e.what() : e.Reason()) << '\n';
     return kExitFile;
   } catch (const EUsageError& e) {
-    err << "qvl: " << (e.FileName().empty() ? "" : e.FileName() + ": ") << e.what() << '\n';
+    // A value that does not fit is still about the file being edited.
+    const std::string& about = e.FileName().empty() ? fileName : e.FileName();
+    err << "qvl: " << (about.empty() ? "" : about + ": ") << e.what() << '\n';
     return kExitUsage;
   } catch (const ERangeError& e) {
     // Only a player field can raise it, and every field was checked first;
