@@ -36,7 +36,7 @@ namespace {
 // The marker is assembled at run time so that the searching code does not
 // carry a second copy of it that the search could find.
 std::string VersionMarker() {
-  const char shifted[] = "\x80WFL.WFSTJPO.CMM";
+  const char shifted[] = "\x80WFL.WFSTJPO.CML";
   std::string marker;
   for (size_t i = 0; i + 1 < sizeof shifted; ++i) marker.push_back(static_cast<char>(shifted[i] - 1));
   return marker;

@@ -4,6 +4,10 @@
 #include <fstream>
 
 #include "vek/VekBseUtils.h"
+#include "vek/VekVersionBlock.h"
+
+// This test program carries a version of its own, as the editor does.
+VEK_VERSION_BLOCK(7, 8, 9, 10)
 
 namespace vek {
 namespace {
@@ -75,6 +79,18 @@ TEST(GetFileVersion, FindsTheMarkedBlockOrSaysWhichFileHasNone) {
   }
   std::filesystem::remove(with);
   std::filesystem::remove(without);
+}
+
+TEST(GetFileVersion, ReadsTheBlockAProgramCarries) {
+#ifdef __linux__
+  const TFileVersion v = GetFileVersion("/proc/self/exe");
+  EXPECT_EQ(v.Major, 7);
+  EXPECT_EQ(v.Minor, 8);
+  EXPECT_EQ(v.Release, 9);
+  EXPECT_EQ(v.Build, 10);
+#else
+  GTEST_SKIP() << "reads the running program through /proc";
+#endif
 }
 
 TEST(SystemInfo, MemoryInKilobytesWithoutWrapping) {
