@@ -1,5 +1,8 @@
 #include "data/QVLPlayer.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "data/QVLConst.h"
 #include "data/QVLErrors.h"
 #include "data/QVLRecordLayout.h"
@@ -23,16 +26,37 @@ bool Implausible(uint8_t c, size_t i, int spaces) {
 }  // namespace
 
 std::string ReadName(const std::vector<uint8_t>& file, int64_t P, int32_t V, int32_t& A, bool retry) {
+  // A reference before the start of the file reads nothing, like one past
+  // its end: the name is the text read up to there.
+  const int64_t start = P + A + V;
+  if (start < 0 || start >= static_cast<int64_t>(file.size())) return {};
+  const uint8_t* at = file.data() + start;
+  const uint8_t* const end = file.data() + file.size();
+
+  // Characters gather in a small buffer first: names are short, and this
+  // runs for two names of every player on every load.
+  char buffer[64];
+  size_t used = 0;
   std::string text;
   int zeroRun = 0;
   int spaces = 0;
   size_t i = 0;
-  // A reference before the start of the file reads nothing, like one past
-  // its end: the name is the text read up to there.
-  int64_t offset = P + A + V;
-  while (zeroRun < 3 && text.size() < kMaxNameLength) {
-    if (offset < 0 || offset >= static_cast<int64_t>(file.size())) break;
-    const uint8_t c = file[static_cast<size_t>(offset++)];
+  while (zeroRun < 3 && at < end && text.size() + used < kMaxNameLength) {
+    // The usual case, a plausible character followed by its zero high
+    // byte, is taken a pair at a time; anything else goes the long way
+    // below, which gives the same result byte by byte.
+    while (i > 0 && at + 1 < end && at[1] == 0 && used < sizeof buffer) {
+      const uint8_t p = at[0];
+      if (p == 0 || p > 127 || (p >= 47 && p <= 57) || (p == ' ' && spaces > 0)) break;
+      if (text.size() + used >= kMaxNameLength) break;
+      spaces += (p == ' ');
+      buffer[used++] = static_cast<char>(p);
+      zeroRun = 1;
+      i += 2;
+      at += 2;
+    }
+    if (at >= end || text.size() + used >= kMaxNameLength) break;
+    const uint8_t c = *at++;
     if (c == 0 && i > 0) {
       ++zeroRun;
     } else {
@@ -44,10 +68,17 @@ std::string ReadName(const std::vector<uint8_t>& file, int64_t P, int32_t V, int
       zeroRun = 0;
       // Only non-zero bytes are characters; a zero as the very first byte
       // is counted but adds nothing.
-      if (c != 0) text.push_back(static_cast<char>(c));
+      if (c != 0) {
+        if (used == sizeof buffer) {
+          text.append(buffer, used);
+          used = 0;
+        }
+        buffer[used++] = static_cast<char>(c);
+      }
     }
     ++i;
   }
+  text.append(buffer, used);
   return text;
 }
 
@@ -59,13 +90,22 @@ int32_t TQVLPlayer::PeekPhoto(const TMemoryStream& stream, size_t position) {
 
 TQVLPlayer::TQVLPlayer(int32_t slotIndex, TMemoryStream& stream) : SlotIndex(slotIndex) {
   FilePosition = static_cast<int32_t>(stream.Position());
-  stream.Read(RawRecord);  // a short read leaves the zeros of RawRecord
+  // Bytes past the end of the file read as zero. A whole record is copied
+  // with a constant size, which the compiler turns into a few vector moves.
+  const std::vector<uint8_t>& bytes = stream.Bytes();
+  const size_t position = stream.Position();
+  if (position + kRecordSize <= bytes.size()) {
+    std::memcpy(RawRecord.data(), bytes.data() + position, kRecordSize);
+  } else {
+    const size_t read = stream.Read(RawRecord);
+    std::fill(RawRecord.begin() + static_cast<std::ptrdiff_t>(read), RawRecord.end(), uint8_t{0});
+  }
   Decode(stream);
   stream.Seek(static_cast<size_t>(FilePosition) + kRecordSize);
 }
 
 void TQVLPlayer::Decode(const TMemoryStream& stream) {
-  for (const TRecordField& f : RecordFields()) f.Set(*this, f.Load(RawRecord));
+  DecodeFields(RawRecord, *this);
 
   // Both names of a player share the adjustment: once the last name needed
   // the other one, the first name starts with it too.
@@ -77,21 +117,15 @@ void TQVLPlayer::Decode(const TMemoryStream& stream) {
 }
 
 void TQVLPlayer::CheckFields() const {
-  for (const TRecordField& f : RecordFields()) {
-    if (!f.Encoded) continue;
-    const int64_t v = f.Get(*this);
-    if (v < 0 || v > static_cast<int64_t>(f.MaxValue())) {
-      throw ERangeError("Player in slot " + std::to_string(SlotIndex) + ": " + std::string(f.Name) +
-                        " value " + std::to_string(v) + " does not fit (0.." + std::to_string(f.MaxValue()) +
-                        ")");
-    }
+  if (const TRecordField* f = FirstMisfit(*this)) {
+    throw ERangeError("Player in slot " + std::to_string(SlotIndex) + ": " + std::string(f->Name) + " value " +
+                      std::to_string(f->Get(*this)) + " does not fit (0.." + std::to_string(f->MaxValue()) + ")");
   }
 }
 
 void TQVLPlayer::Encode() {
   CheckFields();
-  for (const TRecordField& f : RecordFields())
-    if (f.Encoded) f.Store(RawRecord, static_cast<uint32_t>(f.Get(*this)));
+  EncodeFields(*this, RawRecord);
 }
 
 void TQVLPlayer::WriteTo(TMemoryStream& stream) {

@@ -85,8 +85,10 @@ class TQVLPlayer {
   // ", "; empty when there are none.
   std::string AbilitiesText() const;
 
-  // The record as read, patched by every Encode.
-  std::array<uint8_t, kRecordSize> RawRecord{};
+  // The record as read, patched by every Encode. (It and the two arrays
+  // below are filled by the constructor alone; zeroing them first would
+  // only cost time on every load.)
+  std::array<uint8_t, kRecordSize> RawRecord;
 
   int32_t FirstNameOffset = 0;
   int32_t LastNameOffset = 0;
@@ -101,13 +103,13 @@ class TQVLPlayer {
   int32_t Tier = 0;
 
   // Ability flags by ability index (0 or 1).
-  std::array<int32_t, kAbilityCount> Abilities{};
+  std::array<int32_t, kAbilityCount> Abilities;
 
   int32_t Photo = 0;
   int32_t PBP = 0;
 
   // Attribute n is Attributes[n - 1]; use GetAttribute / SetAttribute.
-  std::array<int32_t, kAttributeCount> Attributes{};
+  std::array<int32_t, kAttributeCount> Attributes;
   int32_t Height = 0;
   int32_t Weight = 0;
   int32_t Hand = 0;

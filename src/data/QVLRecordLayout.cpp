@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,134 @@ void TRecordField::Store(std::span<uint8_t, kRecordSize> record, uint32_t value)
 }
 
 std::span<const TRecordField> RecordFields() { return Table().Fields; }
+
+namespace {
+
+// One field compiled for the codec, with its target of type M: a member
+// pointer or an index.
+template <class M>
+struct TStep {
+  uint16_t WordOffset;
+  uint8_t WordBytes;
+  uint8_t Bit;
+  uint8_t Shift;  // the field's shift in the 32-bit word at WordOffset
+  bool Encoded;
+  uint32_t Mask;  // unshifted
+  M Target;
+  const TRecordField* Field;
+};
+
+struct TPlan {
+  std::vector<TStep<int32_t TQVLPlayer::*>> Int32;
+  std::vector<TStep<uint16_t TQVLPlayer::*>> UInt16;
+  std::vector<TStep<size_t>> Abilities;   // index into Abilities
+  std::vector<TStep<size_t>> Attributes;  // index into Attributes
+
+  // The flags and the attributes are two thirds of all fields, so they get
+  // compact forms of their own: a flag is one bit of one byte, and the
+  // attributes, whole bytes in a row, are copied as a run.
+  struct TFlag {
+    uint16_t Offset;
+    uint8_t Bit;
+    uint8_t Index;
+  };
+  std::vector<TFlag> Flags;
+  uint16_t AttributeRun = 0;  // record offset of attribute 1
+
+  TPlan() {
+    for (const TRecordField& f : RecordFields()) {
+      auto step = [&f](auto target) {
+        return TStep<decltype(target)>{f.WordOffset, f.WordBytes, f.Bit, static_cast<uint8_t>(ShiftOf(f)),
+                                       f.Encoded, f.MaxValue(), target, &f};
+      };
+      switch (f.Kind) {
+        case TFieldKind::fkInt32: Int32.push_back(step(f.Int32Member)); break;
+        case TFieldKind::fkUInt16: UInt16.push_back(step(f.UInt16Member)); break;
+        case TFieldKind::fkAbility: Abilities.push_back(step(static_cast<size_t>(f.Index))); break;
+        case TFieldKind::fkAttribute: Attributes.push_back(step(static_cast<size_t>(f.Index - 1))); break;
+      }
+      if (f.Kind == TFieldKind::fkAbility) {
+        if (f.WordBytes != 1 || f.Width != 1) throw std::logic_error("record layout: a flag must be one bit");
+        Flags.push_back({f.WordOffset, f.Bit, static_cast<uint8_t>(f.Index)});
+      }
+    }
+    AttributeRun = Attributes.front().WordOffset;
+    for (size_t k = 0; k < Attributes.size(); ++k) {
+      const auto& a = Attributes[k];
+      if (a.Target != k || a.WordBytes != 1 || a.Bit != 0 || a.Mask != 0xFF || a.WordOffset != AttributeRun + k)
+        throw std::logic_error("record layout: the attributes must be a run of whole bytes");
+    }
+  }
+};
+
+const TPlan& Plan() {
+  static const TPlan plan;
+  return plan;
+}
+
+template <class M>
+inline uint32_t Extract(const uint8_t* record, const TStep<M>& s) {
+  return (Load32(record + s.WordOffset) >> s.Shift) & s.Mask;
+}
+
+// Writes only the bytes of the field's own word: neighbouring one-byte
+// fields would otherwise read back bytes the step before has just stored,
+// which stalls the processor on every attribute and ability.
+template <class M>
+inline void Deposit(uint8_t* record, const TStep<M>& s, uint32_t value) {
+  uint8_t* p = record + s.WordOffset;
+  const uint32_t mask = s.Mask << s.Bit;
+  value = (value << s.Bit) & mask;
+  switch (s.WordBytes) {
+    case 1: p[0] = static_cast<uint8_t>((p[0] & ~mask) | value); break;
+    case 2: {
+      const uint32_t w = ((uint32_t{p[0]} << 8 | p[1]) & ~mask) | value;
+      p[0] = static_cast<uint8_t>(w >> 8);
+      p[1] = static_cast<uint8_t>(w);
+      break;
+    }
+    default: Store32(p, (Load32(p) & ~mask) | value); break;
+  }
+}
+
+// A value as an unsigned bit pattern: a negative one becomes larger than
+// any mask, so one comparison checks both ends of the range.
+inline uint32_t Bits(int32_t v) { return static_cast<uint32_t>(v); }
+
+}  // namespace
+
+void DecodeFields(std::span<const uint8_t, kRecordSize> record, TQVLPlayer& player) {
+  const TPlan& plan = Plan();
+  const uint8_t* r = record.data();
+  for (const auto& s : plan.Int32) player.*s.Target = static_cast<int32_t>(Extract(r, s));
+  for (const auto& s : plan.UInt16) player.*s.Target = static_cast<uint16_t>(Extract(r, s));
+  for (const TPlan::TFlag& f : plan.Flags) player.Abilities[f.Index] = (r[f.Offset] >> f.Bit) & 1;
+  for (size_t k = 0; k < player.Attributes.size(); ++k) player.Attributes[k] = r[plan.AttributeRun + k];
+}
+
+const TRecordField* FirstMisfit(const TQVLPlayer& player) {
+  const TPlan& plan = Plan();
+  for (const auto& s : plan.Int32)
+    if (s.Encoded && Bits(player.*s.Target) > s.Mask) return s.Field;
+  for (const auto& s : plan.UInt16)
+    if (s.Encoded && player.*s.Target > s.Mask) return s.Field;
+  for (const auto& s : plan.Abilities)
+    if (Bits(player.Abilities[s.Target]) > s.Mask) return s.Field;
+  for (const auto& s : plan.Attributes)
+    if (Bits(player.Attributes[s.Target]) > s.Mask) return s.Field;
+  return nullptr;
+}
+
+void EncodeFields(const TQVLPlayer& player, std::span<uint8_t, kRecordSize> record) {
+  const TPlan& plan = Plan();
+  uint8_t* r = record.data();
+  for (const auto& s : plan.Int32)
+    if (s.Encoded) Deposit(r, s, Bits(player.*s.Target));
+  for (const auto& s : plan.UInt16)
+    if (s.Encoded) Deposit(r, s, player.*s.Target);
+  for (const auto& s : plan.Abilities) Deposit(r, s, Bits(player.Abilities[s.Target]));
+  for (const auto& s : plan.Attributes) Deposit(r, s, Bits(player.Attributes[s.Target]));
+}
 
 const TRecordField* FindRecordField(std::string_view name) {
   const auto& byName = Table().ByName;

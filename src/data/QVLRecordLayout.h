@@ -48,6 +48,18 @@ std::span<const TRecordField> RecordFields();
 // The field of that name, or null.
 const TRecordField* FindRecordField(std::string_view name);
 
+// The codec over the whole table, as the player uses it on every load and
+// save. The table is compiled once into homogeneous steps per kind of
+// target, so the per-field work is a load, a shift and a mask.
+//
+// DecodeFields sets every field of player from record. CheckFields returns
+// the first encoded field whose value does not fit its bit group, or null.
+// EncodeFields stores every encoded field into record, leaving every other
+// bit as it is; the values must fit (check first).
+void DecodeFields(std::span<const uint8_t, kRecordSize> record, TQVLPlayer& player);
+const TRecordField* FirstMisfit(const TQVLPlayer& player);
+void EncodeFields(const TQVLPlayer& player, std::span<uint8_t, kRecordSize> record);
+
 // Record byte and bit of every ability, in record order (byte ascending, bit
 // ascending): the order of the abilities text.
 struct TAbilityBit {
