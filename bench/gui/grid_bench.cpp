@@ -1,0 +1,135 @@
+// The player grid with a full demo save (about 1,500 players, 69 columns),
+// shown on the offscreen platform. Every measured step ends with the
+// events processed and the grid repainted, so layout and painting count.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QStringList>
+#include <memory>
+
+#include "data/QVLDemo.h"
+#include "data/QVLGameSave.h"
+#include "data/QVLGridColumns.h"
+#include "roster/QVLPlayerGrid.h"
+
+namespace {
+
+constexpr int kPosItem = 2;
+constexpr int kTierItem = 7;
+
+const qvl::TQuorvaleGameSave& Demo() {
+  static const qvl::TQuorvaleGameSave save("demo.ros", qvl::MakeDemoSave(qvl::sfRoster));
+  return save;
+}
+
+void Settle(QWidget& widget) {
+  QCoreApplication::processEvents();
+  widget.repaint();
+}
+
+std::unique_ptr<qvlgui::TPlayerGrid> ShownGrid() {
+  auto grid = std::make_unique<qvlgui::TPlayerGrid>();
+  grid->resize(1200, 700);
+  grid->FillGrid(Demo().Players);
+  grid->show();
+  Settle(*grid);
+  return grid;
+}
+
+// A roster window's first view of its file: build the grid, fill it, show it.
+void BM_FillGrid(benchmark::State& state) {
+  Demo();
+  for (auto _ : state) {
+    qvlgui::TPlayerGrid grid;
+    grid.resize(1200, 700);
+    grid.FillGrid(Demo().Players);
+    grid.show();
+    Settle(grid);
+  }
+  state.counters["rows"] = static_cast<double>(Demo().Players.Count());
+}
+BENCHMARK(BM_FillGrid)->Unit(benchmark::kMillisecond);
+
+// Refilling a grid that is already shown, sorted and filtered (after a
+// global edit).
+void BM_RefillSortedFiltered(benchmark::State& state) {
+  auto grid = ShownGrid();
+  grid->SortByColumn(kTierItem, Qt::AscendingOrder);
+  grid->SetColumnFilter(kPosItem, {QStringLiteral("QB"), QStringLiteral("WR")});
+  for (auto _ : state) {
+    grid->FillGrid(Demo().Players);
+    Settle(*grid);
+  }
+}
+BENCHMARK(BM_RefillSortedFiltered)->Unit(benchmark::kMillisecond);
+
+// One sort per iteration, alternating the direction.
+void BM_SortTier(benchmark::State& state) {
+  auto grid = ShownGrid();
+  bool descending = false;
+  for (auto _ : state) {
+    grid->SortByColumn(kTierItem, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    Settle(*grid);
+    descending = !descending;
+  }
+}
+BENCHMARK(BM_SortTier)->Unit(benchmark::kMillisecond);
+
+// One filter change per iteration: Gold and Silver on, then off again.
+void BM_FilterTier(benchmark::State& state) {
+  auto grid = ShownGrid();
+  bool on = false;
+  for (auto _ : state) {
+    on = !on;
+    if (on)
+      grid->SetColumnFilter(kTierItem, {QStringLiteral("Gold"), QStringLiteral("Silver")});
+    else
+      grid->ClearColumnFilter(kTierItem);
+    Settle(*grid);
+  }
+}
+BENCHMARK(BM_FilterTier)->Unit(benchmark::kMillisecond);
+
+// One grouping change per iteration: group by position (all groups
+// expanded, the costlier case), then ungroup.
+void BM_GroupByPosition(benchmark::State& state) {
+  auto grid = ShownGrid();
+  bool grouped = false;
+  for (auto _ : state) {
+    grouped = !grouped;
+    if (grouped) {
+      grid->GroupByColumn(kPosItem);
+      grid->ExpandAllGroups();
+    } else {
+      grid->UngroupAll();
+    }
+    Settle(*grid);
+  }
+}
+BENCHMARK(BM_GroupByPosition)->Unit(benchmark::kMillisecond);
+
+// Rewriting one row of a sorted, grouped grid (after a player edit).
+void BM_PlayerChanged(benchmark::State& state) {
+  auto grid = ShownGrid();
+  grid->SortByColumn(kTierItem, Qt::AscendingOrder);
+  grid->GroupByColumn(kPosItem);
+  grid->ExpandAllGroups();
+  Settle(*grid);
+  qvl::TQVLPlayer* player = Demo().Players.Items(Demo().Players.Count() / 2);
+  for (auto _ : state) {
+    grid->PlayerChanged(player);
+    Settle(*grid);
+  }
+}
+BENCHMARK(BM_PlayerChanged)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  benchmark::Initialize(&argc, argv);
+  QApplication app(argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

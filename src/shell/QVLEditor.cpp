@@ -1,0 +1,75 @@
+// The program: the options are read before anything else, then the
+// application, the main window and the image module come up in that order;
+// the files named on the command line open once the window shows. When the
+// last window has closed the options file is written.
+#include <QApplication>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QTimer>
+#include <memory>
+
+#include "shell/QVLDM.h"
+#include "shell/QVLMain.h"
+#include "shell/QVLOptions.h"
+#include "vek/VekVersionBlock.h"
+
+VEK_VERSION_BLOCK(QVL_VERSION_MAJOR, QVL_VERSION_MINOR, QVL_VERSION_PATCH, QVL_VERSION_TWEAK)
+
+namespace {
+
+// macOS hands files opened from the Finder to a running program as events
+// rather than as arguments.
+class TFileOpenFilter : public QObject {
+ public:
+  explicit TFileOpenFilter(qvlgui::TQuorvaleMainForm& mainForm) : FMainForm(mainForm) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FileOpen) {
+      FMainForm.OpenFiles({static_cast<QFileOpenEvent*>(event)->file()});
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  qvlgui::TQuorvaleMainForm& FMainForm;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  using namespace qvlgui;
+
+  auto options = std::make_unique<TQuorvaleOptions>();
+  QuorvaleOptions = options.get();
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Quorvale Editor"));
+  QApplication::setWindowIcon(ProgramIcon());
+
+  int exitCode = 0;
+  {
+    TQuorvaleMainForm mainForm(*options);
+    TEditorImages images;
+    EditorImages = &images;
+    mainForm.AttachImages(images);
+    TFileOpenFilter fileOpen(mainForm);
+    app.installEventFilter(&fileOpen);
+    mainForm.show();
+
+    QStringList fileNames;
+    const QStringList arguments = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) fileNames.append(QFileInfo(arguments[i]).absoluteFilePath());
+    if (!fileNames.isEmpty())
+      QTimer::singleShot(0, &mainForm, [&mainForm, fileNames] { mainForm.OpenFiles(fileNames); });
+
+    exitCode = QApplication::exec();
+    app.removeEventFilter(&fileOpen);
+    EditorImages = nullptr;
+  }
+
+  WriteOptionsFile(*options);
+  QuorvaleOptions = nullptr;
+  return exitCode;
+}

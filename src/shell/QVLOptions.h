@@ -1,0 +1,69 @@
+// The editor's persistent settings: the two option flags and the list of
+// recently opened files, kept in the Windows INI file "QuorvaleOptions.ini"
+// beside the program. One object holds them for the whole run: it reads the
+// file when it is created, before any window exists, and the program writes
+// it back once, after the last window has closed.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "data/QVLGlobalUpdate.h"
+
+namespace qvlgui {
+
+class TQuorvaleOptions {
+ public:
+  // The options file beside the running program.
+  static QString DefaultFileName();
+
+  // Reads fileName: up to four recent files (keys "0" to "3" of section
+  // "Recent", only those that still exist, in key order) and the flags of
+  // section "Options". A missing or unreadable file is the first run: empty
+  // list, both flags off.
+  explicit TQuorvaleOptions(const QString& fileName = DefaultFileName());
+
+  // Writes the file: section "Recent" is replaced by every entry of
+  // RecentFiles (keys "0", "1", ...), then "LargeValues" and "AutoBackup"
+  // are written as "1" or "0". Sections and keys the editor does not know
+  // are kept as the file holds them at that moment. The file is replaced in
+  // one step, so a failure leaves the old one whole; it raises
+  // qvl::EFileError naming the file and the system's reason.
+  void Write() const;
+
+  const QString& FileName() const { return FFileName; }
+
+  // Full paths, index 0 the most recent. Letter case is ignored when
+  // looking a path up.
+  QStringList RecentFiles;
+  // Attributes may go up to 127 instead of 99.
+  bool LargeValues = false;
+  // Stored and shown only; nothing copies files yet.
+  bool AutoBackup = false;
+
+  int MaxAttributeValue() const { return LargeValues ? 127 : 99; }
+  int MinAttributeValue() const { return 0; }
+  // The range every attribute editor allows, taken when the editor runs so
+  // that a changed option applies to every editor opened afterwards.
+  qvl::TAttributeRange AttributeRange() const { return qvl::AttributeRangeFor(LargeValues); }
+
+  // The index of path in RecentFiles, ignoring letter case, or -1.
+  int IndexOfRecentFile(const QString& path) const;
+  // Moves path to the front of RecentFiles: an entry that differs only in
+  // letter case is removed first, so the list holds the spelling just used.
+  void AddRecentFile(const QString& path);
+
+ private:
+  QString FFileName;
+};
+
+// Writes options at program end. A failure is told to the user in an error
+// box that names the file and the reason; this run's changes are lost then.
+// Returns whether the file was written.
+bool WriteOptionsFile(const TQuorvaleOptions& options);
+
+// The options of this run: created first thing in main() and written after
+// the event loop has finished.
+extern TQuorvaleOptions* QuorvaleOptions;
+
+}  // namespace qvlgui

@@ -1,0 +1,126 @@
+#include "shell/QVLOptsForm.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "shell/QVLOptions.h"
+
+namespace qvlgui {
+
+namespace {
+
+// The dialog's own icon: a ticked box, painted so it is crisp at any size.
+QIcon OptionsIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 48}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 16.0, size / 16.0);
+    p.setPen(QPen(QColor(30, 50, 110), 1));
+    p.setBrush(QColor(235, 240, 250));
+    p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2, 2);
+    QPainterPath tick;
+    tick.moveTo(4, 8.5);
+    tick.lineTo(7, 11.5);
+    tick.lineTo(12.5, 4.5);
+    p.setPen(QPen(QColor(20, 120, 40), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(tick);
+    p.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
+// A check box whose caption stands left of the box.
+QCheckBox* CaptionLeftCheckBox(const QString& text, QWidget* parent) {
+  auto* box = new QCheckBox(text, parent);
+  box->setLayoutDirection(Qt::RightToLeft);
+  return box;
+}
+
+}  // namespace
+
+TOptionsForm::TOptionsForm(TQuorvaleOptions& options, QWidget* parent) : QDialog(parent), FOptions(options) {
+  setWindowTitle(QStringLiteral("Quorvale Options"));
+  setWindowIcon(OptionsIcon());
+  // A fixed dialog with only a close box.
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+
+  cxPageControl1 = new QTabWidget(this);
+  cxTabSheet1 = new QWidget;
+  cxPageControl1->addTab(cxTabSheet1, QStringLiteral("General"));
+
+  cxGroupBox1 = new QGroupBox(QStringLiteral("Editor Options: "), cxTabSheet1);
+  cb199 = CaptionLeftCheckBox(QStringLiteral("Large Attribute &Values:"), cxGroupBox1);
+  cb199->setToolTip(QStringLiteral("When checked, enables attributes values up to 127"));
+  cb199->setStatusTip(cb199->toolTip());
+  cbAutoBackup = CaptionLeftCheckBox(QStringLiteral("&Auto-Backup Files:"), cxGroupBox1);
+  cbAutoBackup->setToolTip(
+      QStringLiteral("Automatically copy opened file to backup folder in case editing causes corruption"));
+  cbAutoBackup->setStatusTip(cbAutoBackup->toolTip());
+  // Backups are not made yet: the flag is shown but cannot be changed.
+  cbAutoBackup->setEnabled(false);
+
+  // Both boxes share the width of the longer caption, so that the boxes
+  // line up under each other right after the captions.
+  auto* boxes = new QVBoxLayout;
+  boxes->addWidget(cb199);
+  boxes->addWidget(cbAutoBackup);
+  boxes->addStretch();
+  auto* groupLayout = new QHBoxLayout(cxGroupBox1);
+  groupLayout->addLayout(boxes);
+  groupLayout->addStretch();
+  auto* pageLayout = new QVBoxLayout(cxTabSheet1);
+  pageLayout->addWidget(cxGroupBox1);
+
+  btnPanel = new QWidget(this);
+  btnPanel->setFixedHeight(48);
+  btnOK = new QPushButton(QStringLiteral("&OK"), btnPanel);
+  btnOK->setDefault(true);
+  btnCancel = new QPushButton(QStringLiteral("&Cancel"), btnPanel);
+  auto* buttons = new QHBoxLayout(btnPanel);
+  buttons->setContentsMargins(8, 0, 8, 0);
+  buttons->addStretch();
+  buttons->addWidget(btnOK);
+  buttons->addWidget(btnCancel);
+  connect(btnOK, &QPushButton::clicked, this, &TOptionsForm::btnOKClick);
+  connect(btnCancel, &QPushButton::clicked, this, &TOptionsForm::btnCancelClick);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 0);
+  layout->setSpacing(0);
+  layout->addWidget(cxPageControl1);
+  layout->addWidget(btnPanel);
+
+  // 335 x 194 is the designed size; larger fonts get what they need.
+  setFixedSize(sizeHint().expandedTo(QSize(335, 194)));
+  QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  if (screen) move(screen->availableGeometry().center() - rect().center());
+}
+
+bool TOptionsForm::Execute() {
+  cb199->setChecked(FOptions.LargeValues);
+  cbAutoBackup->setChecked(FOptions.AutoBackup);
+  if (exec() != QDialog::Accepted) return false;
+  FOptions.LargeValues = cb199->isChecked();
+  FOptions.AutoBackup = cbAutoBackup->isChecked();
+  return true;
+}
+
+void TOptionsForm::btnOKClick() { accept(); }
+
+void TOptionsForm::btnCancelClick() { reject(); }
+
+}  // namespace qvlgui

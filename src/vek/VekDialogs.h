@@ -1,0 +1,66 @@
+// Every message box, question and file dialog of the editor goes through
+// TUserDialogs, so that tests can answer them and nothing else ever pops up
+// a window of its own. The Qt implementation is installed by default; a test
+// installs a scripted one with SetUserDialogs.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <functional>
+
+class QWidget;
+
+namespace vek {
+
+enum class TAnswer { Yes, No, Cancel };
+
+struct TOpenFileRequest {
+  QString Title;
+  QString Folder;          // start folder, may be empty
+  QString Filter;          // Qt filter text: "Name (*.a);;Other (*.b)"
+  int SelectedFilter = 0;  // 0-based index into Filter's entries
+  bool Multiple = false;
+};
+
+struct TSaveFileRequest {
+  QString Title;
+  QString FileName;        // proposed name, with its folder
+  QString Filter;
+  QString DefaultSuffix;   // without the dot
+  bool ConfirmOverwrite = true;
+};
+
+class TUserDialogs {
+ public:
+  virtual ~TUserDialogs() = default;
+  // A plain message with an OK button.
+  virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+  // An information box with an OK button.
+  virtual void ShowInformation(QWidget* parent, const QString& text) = 0;
+  // An error box with an OK button.
+  virtual void ShowError(QWidget* parent, const QString& text) = 0;
+  // A question with Yes and No, or Yes, No and Cancel. Closing the box
+  // without a button answers Cancel (or No when there is no Cancel).
+  virtual TAnswer Ask(QWidget* parent, const QString& text, bool withCancel) = 0;
+  // Chosen files, or none when cancelled.
+  virtual QStringList GetOpenFileNames(QWidget* parent, const TOpenFileRequest& request) = 0;
+  // The chosen file, or empty when cancelled.
+  virtual QString GetSaveFileName(QWidget* parent, const TSaveFileRequest& request) = 0;
+};
+
+// The dialogs in use. SetUserDialogs(nullptr) brings back the Qt ones; the
+// caller keeps ownership of what it installs.
+TUserDialogs& UserDialogs();
+void SetUserDialogs(TUserDialogs* dialogs);
+
+// Runs command; an exception that escapes it ends the command and is shown
+// in an error box with its message, and the program goes on (Qt cannot let
+// exceptions pass through its event loop). Returns whether command finished
+// without one.
+bool RunCommand(QWidget* parent, const std::function<void()>& command);
+
+// The message of the exception currently being handled.
+QString CurrentExceptionMessage();
+
+}  // namespace vek

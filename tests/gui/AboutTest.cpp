@@ -1,0 +1,86 @@
+// The about box's own lines (the version and rights notice come from the
+// main window and are tested there) and the image module.
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+
+#include "shell/QVLAbt.h"
+#include "shell/QVLDM.h"
+#include "support/ModalDriver.h"
+#include "vek/VekBseUtils.h"
+
+using namespace qvlgui;
+
+class AboutTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void showsSystemAndMemoryLines_data();
+  void showsSystemAndMemoryLines();
+  void okClosesTheBox();
+  void imageListHasThirtyPicturesAndNothingBeyond();
+};
+
+void AboutTest::showsSystemAndMemoryLines_data() {
+  QTest::addColumn<QLocale>("locale");
+  QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+  QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+}
+
+void AboutTest::showsSystemAndMemoryLines() {
+  QFETCH(QLocale, locale);
+  QLocale::setDefault(locale);
+  TQVLAbout about;
+  QLocale::setDefault(QLocale::system());
+
+  QCOMPARE(about.windowTitle(), QStringLiteral("About"));
+  QCOMPARE(about.height(), 355);
+  QVERIFY(about.width() >= 450);
+  QCOMPARE(about.ProgramIcon->width(), 169);
+  QCOMPARE(about.Label3->text(), QStringLiteral("Quorvale"));
+  QCOMPARE(about.Label2->text(), QStringLiteral("Editor"));
+  QCOMPARE(about.Label3->font().pixelSize(), 29);
+  QVERIFY(about.Label3->font().bold());
+  QCOMPARE(about.MemoryAvailable->text(), QStringLiteral("Memory Available to Windows:"));
+  QCOMPARE(about.OperatingSystem->text(),
+           QString::fromStdString(vek::OperatingSystemLine(vek::GetWindowsVersion())));
+  const int64_t kb = vek::GetMemoryInfo().TotalPhysKB;
+  QVERIFY(kb > 1000);
+  const QString expected =
+      QString::fromStdString(vek::FormatThousands(kb, locale.groupSeparator().toStdString())) + QStringLiteral(" KB");
+  QCOMPARE(about.memory->text(), expected);
+  QVERIFY(about.memory->text().contains(locale.groupSeparator()));
+}
+
+void AboutTest::okClosesTheBox() {
+  TQVLAbout about;
+  QVERIFY(about.OKButton->isDefault());
+  qvl::test::OnNextModal([&](QDialog*) { QTest::keyClick(&about, Qt::Key_Return); });
+  QCOMPARE(about.exec(), int(QDialog::Accepted));
+}
+
+void AboutTest::imageListHasThirtyPicturesAndNothingBeyond() {
+  QVERIFY(HotImage(TEditorImages::iiOpen).isNull());  // no module yet
+  TEditorImages images;
+  EditorImages = &images;
+  QCOMPARE(images.HotImageList.size(), 30);
+  for (int index : {1, 2, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 19, 20, 26}) {
+    const QPixmap pixmap = images.Image(index).pixmap(16, 16);
+    QVERIFY2(!pixmap.isNull(), qPrintable(QString::number(index)));
+    // Every picture of a command shows something.
+    const QImage image = pixmap.toImage();
+    bool painted = false;
+    for (int y = 0; y < image.height() && !painted; ++y)
+      for (int x = 0; x < image.width() && !painted; ++x) painted = qAlpha(image.pixel(x, y)) > 0;
+    QVERIFY2(painted, qPrintable(QString::number(index)));
+  }
+  QVERIFY(images.Image(TEditorImages::iiExit).isNull());
+  QVERIFY(images.Image(30).isNull());
+  QVERIFY(images.Image(-1).isNull());
+  QVERIFY(!HotImage(TEditorImages::iiOpen).isNull());
+  EditorImages = nullptr;
+}
+
+QTEST_MAIN(AboutTest)
+#include "AboutTest.moc"

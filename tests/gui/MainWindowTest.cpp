@@ -1,0 +1,541 @@
+// The main window: caption and about box from the version, menus, tool bars
+// and actions, enabling from the roster windows' state, opening files from
+// the dialog, the recently-used list and drops, and closing.
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QUrl>
+#include <memory>
+
+#include "roster/QVLGameSaveForm.h"
+#include "shell/QVLAbt.h"
+#include "shell/QVLDM.h"
+#include "shell/QVLMain.h"
+#include "shell/QVLOptions.h"
+#include "support/ModalDriver.h"
+#include "support/SaveFixture.h"
+#include "support/ScriptedDialogs.h"
+#include "vek/VekVersionBlock.h"
+
+// Parts that differ from each other, so a swapped part shows.
+VEK_VERSION_BLOCK(2, 3, 4, 5)
+
+using namespace qvlgui;
+using qvl::test::TMessageKind;
+using qvl::test::TSaveFixture;
+using qvl::test::TScriptedDialogs;
+using qvl::test::TTempDir;
+using vek::TAnswer;
+
+namespace {
+
+QString PathIn(const TTempDir& dir, const QString& name) {
+  return QString::fromStdString((dir / name.toStdString()).string());
+}
+
+// A roster save with players, written into dir.
+QString RosterFile(const TTempDir& dir, const QString& name, int players = 3) {
+  TSaveFixture fixture(qvl::sfRoster);
+  for (int i = 0; i < players; ++i) fixture.AddPlayer(i, "Ann" + std::to_string(i), "Lee");
+  return QString::fromStdString(fixture.Write(dir.Path(), name.toStdString()).string());
+}
+
+QString TextFile(const TTempDir& dir, const QString& name) {
+  const QString path = PathIn(dir, name);
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write("not a save file");
+  return path;
+}
+
+// The items of a menu or tool bar as texts, "|" for a separator and the
+// submenu's title for a submenu.
+QStringList Items(const QWidget* bar) {
+  QStringList texts;
+  for (const QAction* action : bar->actions()) texts.append(action->isSeparator() ? QStringLiteral("|") : action->text());
+  return texts;
+}
+
+// Everything shown so far, for failure messages.
+QByteArray Shown(const TScriptedDialogs& dialogs) {
+  QStringList texts;
+  for (const auto& message : dialogs.Messages) texts.append(message.Text);
+  return texts.join(QStringLiteral(" | ")).toUtf8();
+}
+
+// Opens and closes a menu, as the user's click would, so that it rebuilds.
+void Pop(QMenu* menu) {
+  menu->popup(QPoint(0, 0));
+  menu->hide();
+}
+
+// Deferred deletions of closed windows, and the updates queued after them.
+void Settle() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+}
+
+struct TMain {
+  TTempDir Dir;
+  TQuorvaleOptions Options{PathIn(Dir, QStringLiteral("QuorvaleOptions.ini"))};
+  TScriptedDialogs Dialogs;
+  TQuorvaleMainForm Form{Options};
+
+  // Unless keepRecord, what the version lookup reported is forgotten: that
+  // is the business of the tests that are about it.
+  explicit TMain(bool keepRecord = false) {
+    Form.show();
+    if (!QTest::qWaitForWindowExposed(&Form)) qWarning("main window not exposed");
+    if (!keepRecord) Dialogs.ClearRecord();
+  }
+  QAction* Action(const char* name) const { return Form.findChild<QAction*>(QLatin1String(name)); }
+};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void cleanup();
+
+  void captionAndAboutShowTheVersion();
+  void unreadableVersionIsReportedAndShowsNoAboutBox();
+  void menusAndToolBarsInOrder();
+  void actionsCarryTheirTexts_data();
+  void actionsCarryTheirTexts();
+  void withoutRosterWindowOnlyGeneralCommandsAreEnabled();
+  void recentEntriesAreRebuiltEachTimeTheFileMenuOpens();
+  void missingRecentFileIsDroppedAndOffersTheOpenDialog_data();
+  void missingRecentFileIsDroppedAndOffersTheOpenDialog();
+  void recentEntryOutsideTheListDoesNothing();
+  void openDialogAsksForSaveFiles();
+  void openFailureStopsTheBatchAndLeavesTheListAlone();
+
+  // With real roster windows.
+  void openFileMovesItToTheFrontIgnoringCase();
+  void commandsFollowTheActiveRosterWindow();
+  void recentEntryAlreadyOpenIsNotOpenedAgain();
+  void selectAllShortcutSelectsEveryPlayer();
+  void exitAsksEveryWindowAndMayBeRefused();
+  void droppedFilesOpenInOrderUntilOneFails();
+  void windowMenuListsAndActivatesRosterWindows();
+  void tilingArrangesTheWindows();
+};
+
+void MainWindowTest::initTestCase() {
+  static TEditorImages images;
+  EditorImages = &images;
+}
+
+void MainWindowTest::cleanup() {
+  TQuorvaleMainForm::SetVersionFileName(QString());
+  QVERIFY(!QApplication::overrideCursor());
+}
+
+void MainWindowTest::captionAndAboutShowTheVersion() {
+#ifdef _WIN32
+  QSKIP("test programs carry no version resource on Windows");
+#endif
+  TMain m(true);
+  QVERIFY2(m.Dialogs.Messages.isEmpty(), Shown(m.Dialogs).constData());
+  QCOMPARE(m.Form.windowTitle(), QStringLiteral("QVL Editor 2.3"));
+
+  QString version, rights;
+  qvl::test::OnNextModal([&](QDialog* dialog) {
+    auto* about = qobject_cast<TQVLAbout*>(dialog);
+    QVERIFY(about);
+    version = about->versionNumber->text();
+    rights = about->Copywrite->text();
+    about->OKButton->click();
+  });
+  m.Form.HelpAboutAction->trigger();
+  QCOMPARE(version, QStringLiteral("2.3 (Build 4.5)"));
+  QVERIFY(!rights.isEmpty());
+}
+
+void MainWindowTest::unreadableVersionIsReportedAndShowsNoAboutBox() {
+  TTempDir dir;
+  const QString noVersion = TextFile(dir, QStringLiteral("plain.exe"));
+  TQuorvaleMainForm::SetVersionFileName(noVersion);
+  TMain m(true);
+  const QString message = QStringLiteral("Can't get file version information for ") + noVersion;
+  QCOMPARE(m.Dialogs.Errors(), QStringList{message});
+  QCOMPARE(m.Form.windowTitle(), QStringLiteral("QVL Editor"));
+  // An about box would wait for a click; the command returns at once.
+  m.Form.HelpAboutAction->trigger();
+  QCOMPARE(m.Dialogs.Errors(), QStringList({message, message}));
+  QVERIFY(!QApplication::activeModalWidget());
+}
+
+void MainWindowTest::menusAndToolBarsInOrder() {
+  TMain m;
+  const QStringList menus = Items(m.Form.menuBar());
+  QCOMPARE(menus, QStringList({"&File", "Player", "Team", "Search", "Tools", "Window", "Help", "Donate"}));
+  m.Options.RecentFiles = {QStringLiteral("/a/one.ROS")};
+  Pop(m.Form.FileItem);
+  QCOMPARE(Items(m.Form.FileItem), QStringList({"&Open", "|", "&Save", "C&lose", "|", "/a/one.ROS", "|", "E&xit"}));
+  QCOMPARE(Items(m.Form.PlayerItem),
+           QStringList({"Select All", "|", "Edit Player(s)", "Global Edit Player(s)", "|", "Copy Player", "Paste Player"}));
+  QCOMPARE(Items(m.Form.TeamItem),
+           QStringList({"Depth Chart...", "|", "Export Team", "|", "Import Team", "Import Team (Players Only)"}));
+  QCOMPARE(Items(m.Form.SearchItem), QStringList({"Search for players..."}));
+  QCOMPARE(Items(m.Form.ToolsItem), QStringList({"&Global Editor", "|", "Export As...", "|", "Options..."}));
+  QCOMPARE(Items(m.Form.ExportAsItem), QStringList({"as  Text", "as HTML", "as Excel"}));
+  QVERIFY(!m.Form.ExportAsItem->menuAction()->icon().isNull());
+  QCOMPARE(Items(m.Form.WindowItem), QStringList({"&Cascade", "Tile &Horizontally", "&Tile Vertically", "|"}));
+  QCOMPARE(Items(m.Form.HelpItem), QStringList({"About..."}));
+  QCOMPARE(Items(m.Form.DonateItem), QStringList({"Make a &Donation"}));
+
+  QCOMPARE(Items(m.Form.StandardBar), QStringList({"&Open", "&Save"}));
+  QCOMPARE(Items(m.Form.PlayerBar), QStringList({"Edit Player(s)", "Global Edit Player(s)", "Copy Player", "Paste Player"}));
+  QCOMPARE(Items(m.Form.TeamBar), QStringList({"Depth Chart..."}));
+  QCOMPARE(Items(m.Form.ToolsBar), QStringList({"&Global Editor", "Options..."}));
+  QCOMPARE(Items(m.Form.SearchBar), QStringList({"Search for players..."}));
+  const QStringList titles = {m.Form.StandardBar->windowTitle(), m.Form.PlayerBar->windowTitle(),
+                              m.Form.TeamBar->windowTitle(), m.Form.ToolsBar->windowTitle(),
+                              m.Form.SearchBar->windowTitle()};
+  QCOMPARE(titles, QStringList({"Standard", "Player", "Team", "Tools", "Search"}));
+  // All on one row, left to right in that order.
+  for (QToolBar* bar : {m.Form.PlayerBar, m.Form.TeamBar, m.Form.ToolsBar, m.Form.SearchBar}) {
+    QCOMPARE(m.Form.toolBarArea(bar), Qt::TopToolBarArea);
+    QVERIFY(!m.Form.toolBarBreak(bar));
+  }
+  QVERIFY(m.Form.StandardBar->x() < m.Form.PlayerBar->x());
+  QVERIFY(m.Form.ToolsBar->x() < m.Form.SearchBar->x());
+}
+
+void MainWindowTest::actionsCarryTheirTexts_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QString>("hint");
+  QTest::addColumn<QString>("shortcut");
+  QTest::addColumn<int>("image");
+  auto row = [](const char* name, const char* caption, const char* hint, const char* shortcut, int image) {
+    QTest::newRow(name) << name << caption << hint << shortcut << image;
+  };
+  row("OpenAction", "&Open", "Open a new file", "Ctrl+O", 4);
+  row("SaveAction", "&Save", "Save changes to the existing file", "", 5);
+  row("WindowClose1", "C&lose", "Close", "", -1);
+  row("ExitAction", "E&xit", "Exit the application", "", -1);
+  row("SelectAllAction", "Select All", "", "Ctrl+A", -1);
+  row("EditPlayerAction", "Edit Player(s)", "Edit the selected player.", "", 6);
+  row("GlobalEditPlayerAction", "Global Edit Player(s)", "Gobally edit the selected player(s) attributes.", "", 19);
+  row("GlobalEditAction", "&Global Editor", "Gobally edit player attributes.", "", 16);
+  row("ExportTeamAction", "Export Team", "Export the selected team to  file.", "", -1);
+  row("ImportTeamAction", "Import Team", "Import a team from file, overwriting the selected team.", "", -1);
+  row("ImportPlayersOnlyAction", "Import Team (Players Only)", "", "", -1);
+  row("OptionsAction", "Options...", "", "", 14);
+  row("HelpAboutAction", "About...", "", "", -1);
+  row("WindowCascade1", "&Cascade", "Cascade", "", 11);
+  row("WindowTileHorizontal1", "Tile &Horizontally", "Tile Horizontal", "", 12);
+  row("WindowTileVertical1", "&Tile Vertically", "Tile Vertical", "", 13);
+  row("SearchAction", "Search for players...", "Search for players based on criteria", "Ctrl+F", 15);
+  row("PrintAction", "Print", "Print the current team's player attributes.", "", 7);
+  row("CopyPlayerAction", "Copy Player", "Copy the selected player.", "Ctrl+C", 1);
+  row("PastePlayerAction", "Paste Player", "Overwrite the selected player with the current copied player.", "Ctrl+V", 2);
+  row("DepthChartAction", "Depth Chart...", "Edit the active team's depth chart.", "Ctrl+D", 26);
+  row("DonateAction", "Make a &Donation", "Make a Donation", "", -1);
+  row("ExportGridItem0", "as  Text", "Export the current team's players into a semicolon delimited text file.", "", -1);
+  row("ExportGridItem1", "as HTML", "Export the current team's players in an HTML file.", "", -1);
+  row("ExportGridItem2", "as Excel", "Export the current team's players into an Excel file", "", -1);
+}
+
+void MainWindowTest::actionsCarryTheirTexts() {
+  QFETCH(QString, name);
+  QFETCH(QString, caption);
+  QFETCH(QString, hint);
+  QFETCH(QString, shortcut);
+  QFETCH(int, image);
+  TMain m;
+  const QAction* action = m.Action(qPrintable(name));
+  QVERIFY(action);
+  QCOMPARE(action->text(), caption);
+  QCOMPARE(action->statusTip(), hint);
+  QCOMPARE(action->shortcut().toString(QKeySequence::PortableText), shortcut);
+  if (!hint.isEmpty())
+    QCOMPARE(action->toolTip(), shortcut.isEmpty() ? hint : hint + " (" + action->shortcut().toString(QKeySequence::NativeText) + ")");
+  if (image < 0)
+    QVERIFY(action->icon().isNull());
+  else
+    QCOMPARE(action->icon().cacheKey(), EditorImages->Image(image).cacheKey());
+  if (name.startsWith("ExportGridItem")) QCOMPARE(action->data().toInt(), name.right(1).toInt());
+}
+
+void MainWindowTest::withoutRosterWindowOnlyGeneralCommandsAreEnabled() {
+  TMain m;
+  const QStringList enabled = {"OpenAction", "ExitAction", "OptionsAction", "HelpAboutAction"};
+  for (const QAction* action : m.Form.findChildren<QAction*>()) {
+    if (action->objectName().isEmpty()) continue;
+    QVERIFY2(action->isEnabled() == enabled.contains(action->objectName()), qPrintable(action->objectName()));
+  }
+  // A command that cannot be chosen cannot be set off by its shortcut.
+  QTest::keyClick(&m.Form, Qt::Key_A, Qt::ControlModifier);
+  QVERIFY2(m.Dialogs.Messages.isEmpty(), Shown(m.Dialogs).constData());
+}
+
+void MainWindowTest::recentEntriesAreRebuiltEachTimeTheFileMenuOpens() {
+  TMain m;
+  const QString longPath = QStringLiteral("/home/someone/Games/Saves/Rosters/league.ROS");
+  m.Options.RecentFiles = {longPath, QStringLiteral("/s/b&c.FXG")};
+  Pop(m.Form.FileItem);
+  Pop(m.Form.FileItem);
+  QCOMPARE(m.Form.MRUItems.size(), 2);
+  QCOMPARE(m.Form.MRUItems[0]->text(),
+           QString::fromStdString(vek::ShortenFileName(QDir::toNativeSeparators(longPath).toStdString(), 30)));
+  QVERIFY(m.Form.MRUItems[0]->text().size() <= 30);
+  QVERIFY(m.Form.MRUItems[0]->text().endsWith(QStringLiteral("league.ROS")));
+  // An ampersand in a name is shown, not taken as a mnemonic.
+  QCOMPARE(m.Form.MRUItems[1]->text(), QStringLiteral("/s/b&&c.FXG"));
+  m.Options.RecentFiles.removeFirst();
+  Pop(m.Form.FileItem);
+  QCOMPARE(m.Form.MRUItems.size(), 1);
+  QCOMPARE(Items(m.Form.FileItem).size(), 8);
+}
+
+void MainWindowTest::missingRecentFileIsDroppedAndOffersTheOpenDialog_data() {
+  QTest::addColumn<bool>("locate");
+  QTest::newRow("Yes") << true;
+  QTest::newRow("No") << false;
+}
+
+void MainWindowTest::missingRecentFileIsDroppedAndOffersTheOpenDialog() {
+  QFETCH(bool, locate);
+  TMain m;
+  const QString missing = PathIn(m.Dir, QStringLiteral("gone.ROS"));
+  m.Options.RecentFiles = {QStringLiteral("/x/first.ROS"), missing, QStringLiteral("/x/third.ROS")};
+  Pop(m.Form.FileItem);
+  m.Dialogs.QueueAnswer(locate ? TAnswer::Yes : TAnswer::No);
+  m.Form.MRUItems[1]->trigger();
+  QCOMPARE(m.Dialogs.Texts(TMessageKind::Question),
+           QStringList{QStringLiteral("Unable to locate \"%1\".\r\nDo you wish to locate it manually?").arg(missing)});
+  QCOMPARE(m.Options.RecentFiles, QStringList({"/x/first.ROS", "/x/third.ROS"}));
+  QCOMPARE(m.Dialogs.OpenRequests.size(), locate ? 1 : 0);
+  QVERIFY(m.Form.RosterForms().isEmpty());
+}
+
+void MainWindowTest::recentEntryOutsideTheListDoesNothing() {
+  TMain m;
+  m.Options.RecentFiles = {QStringLiteral("/x/gone.ROS")};
+  m.Form.MRUItemsClick(1);
+  m.Form.MRUItemsClick(-1);
+  QCOMPARE(m.Options.RecentFiles.size(), 1);
+  QVERIFY2(m.Dialogs.Messages.isEmpty(), Shown(m.Dialogs).constData());
+}
+
+void MainWindowTest::openDialogAsksForSaveFiles() {
+  TMain m;
+  m.Form.OpenAction->trigger();
+  QCOMPARE(m.Dialogs.OpenRequests.size(), 1);
+  const vek::TOpenFileRequest& request = m.Dialogs.OpenRequests.first();
+  QCOMPARE(request.Title, QStringLiteral("Open Quorvale Game Save"));
+  QCOMPARE(request.Filter, QStringLiteral("Quorvale Season Files (*.FXG);;Quorvale Roster Files (*.ROS);;"
+                                          "All Quorvale Files (*.FXG *.ROS)"));
+  QCOMPARE(request.SelectedFilter, 2);
+  QVERIFY(request.Multiple);
+  QVERIFY2(m.Dialogs.Messages.isEmpty(), Shown(m.Dialogs).constData());
+}
+
+void MainWindowTest::openFailureStopsTheBatchAndLeavesTheListAlone() {
+  TMain m;
+  const QString bad = TextFile(m.Dir, QStringLiteral("notes.ROS"));
+  const QString good = RosterFile(m.Dir, QStringLiteral("good.ROS"));
+  m.Options.RecentFiles = {QStringLiteral("/x/kept.ROS")};
+  m.Dialogs.QueueOpenFiles({bad, good});
+  m.Form.OpenAction->trigger();
+  QCOMPARE(m.Dialogs.Errors(), QStringList{QStringLiteral("Unsupported File Type!")});
+  QVERIFY(m.Form.RosterForms().isEmpty());
+  QCOMPARE(m.Options.RecentFiles, QStringList{"/x/kept.ROS"});
+  QVERIFY(m.Form.StatusText().isEmpty());
+  QVERIFY(m.Form.MdiArea()->updatesEnabled());
+  QVERIFY(!QApplication::overrideCursor());
+}
+
+void MainWindowTest::openFileMovesItToTheFrontIgnoringCase() {
+  TMain m;
+  const QString file = RosterFile(m.Dir, QStringLiteral("league.ros"));
+  const QString upper = PathIn(m.Dir, QStringLiteral("LEAGUE.ROS"));
+  m.Options.RecentFiles = {QStringLiteral("/x/a.ROS"), upper, QStringLiteral("/x/b.ROS")};
+  m.Form.OpenFile(file);
+  QCOMPARE(m.Options.RecentFiles, QStringList({file, "/x/a.ROS", "/x/b.ROS"}));
+  QCOMPARE(m.Form.RosterForms().size(), 1);
+  QVERIFY(m.Form.StatusText().isEmpty());
+  // Opening it again through the dialog opens a second window.
+  m.Dialogs.QueueOpenFiles({file});
+  m.Form.OpenAction->trigger();
+  QCOMPARE(m.Form.RosterForms().size(), 2);
+  QCOMPARE(m.Options.RecentFiles.size(), 3);
+  QVERIFY2(m.Dialogs.Messages.isEmpty(), Shown(m.Dialogs).constData());
+}
+
+void MainWindowTest::commandsFollowTheActiveRosterWindow() {
+  TMain m;
+  m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("a.ROS")));
+  TQuorvaleGameSaveForm* roster = m.Form.ActiveRosterForm();
+  QVERIFY(roster);
+  for (const char* name : {"WindowClose1", "SelectAllAction", "WindowCascade1", "WindowTileHorizontal1",
+                           "WindowTileVertical1", "OpenAction", "OptionsAction", "HelpAboutAction", "ExitAction"})
+    QVERIFY2(m.Action(name)->isEnabled(), name);
+  // All players are shown, so the team commands stay off; Save waits for a
+  // change.
+  for (const char* name : {"SaveAction", "ExportTeamAction", "ImportTeamAction", "ImportPlayersOnlyAction",
+                           "SearchAction", "PrintAction", "CopyPlayerAction", "PastePlayerAction", "DepthChartAction"})
+    QVERIFY2(!m.Action(name)->isEnabled(), name);
+
+  roster->SetModified(true);
+  QVERIFY(m.Form.SaveAction->isEnabled());
+  m.Form.SaveAction->trigger();
+  QCOMPARE(m.Dialogs.Texts(TMessageKind::Message),
+           QStringList{QStringLiteral("Save Complete. File still needs to\r\nbe re-signed in order to work in game.")});
+  QVERIFY(!roster->Modified());
+  QVERIFY(!m.Form.SaveAction->isEnabled());
+
+  m.Form.WindowClose1->trigger();
+  Settle();
+  QVERIFY(m.Form.RosterForms().isEmpty());
+  QVERIFY(!m.Form.WindowClose1->isEnabled());
+  QVERIFY(!m.Form.SelectAllAction->isEnabled());
+  QVERIFY(!m.Form.WindowCascade1->isEnabled());
+}
+
+void MainWindowTest::recentEntryAlreadyOpenIsNotOpenedAgain() {
+  TMain m;
+  const QString file = RosterFile(m.Dir, QStringLiteral("a.ROS"));
+  const QString other = RosterFile(m.Dir, QStringLiteral("b.ROS"));
+  m.Form.OpenFile(file);
+  m.Form.OpenFile(other);
+  QCOMPARE(m.Options.RecentFiles, QStringList({other, file}));
+  Pop(m.Form.FileItem);
+  m.Form.MRUItems[1]->trigger();
+  QCOMPARE(m.Dialogs.Texts(TMessageKind::Information),
+           QStringList{QStringLiteral("File \"%1\" is already open.").arg(file)});
+  QCOMPARE(m.Form.RosterForms().size(), 2);
+  QCOMPARE(m.Options.RecentFiles, QStringList({other, file}));
+
+  // Once closed, the same entry opens it and moves it to the front.
+  m.Form.MdiArea()->subWindowList().first()->close();
+  Settle();
+  m.Form.MRUItemsClick(1);
+  QCOMPARE(m.Form.RosterForms().size(), 2);
+  QCOMPARE(m.Options.RecentFiles, QStringList({file, other}));
+}
+
+void MainWindowTest::selectAllShortcutSelectsEveryPlayer() {
+  TMain m;
+  m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("a.ROS"), 4));
+  TQuorvaleGameSaveForm* roster = m.Form.ActiveRosterForm();
+  QCOMPARE(roster->SelectedCount(), 0);
+  QVERIFY(!m.Form.EditPlayerAction->isEnabled());
+  QApplication::setActiveWindow(&m.Form);
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &m.Form, Qt::Key_A, Qt::ControlModifier);
+  QCOMPARE(roster->SelectedCount(), 4);
+  QCOMPARE(m.Dialogs.Messages.size(), 0);
+}
+
+void MainWindowTest::exitAsksEveryWindowAndMayBeRefused() {
+  TMain m;
+  m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("a.ROS")));
+  m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("b.ROS")));
+  m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("c.ROS")));
+  const QList<TQuorvaleGameSaveForm*> rosters = m.Form.RosterForms();
+  rosters[0]->SetModified(true);
+  rosters[2]->SetModified(true);
+
+  // No for the first, Cancel for the third: nothing closes, and the
+  // program goes on.
+  m.Dialogs.QueueAnswer(TAnswer::No);
+  m.Dialogs.QueueAnswer(TAnswer::Cancel);
+  m.Form.ExitAction->trigger();
+  Settle();
+  QVERIFY(m.Form.isVisible());
+  QCOMPARE(m.Dialogs.Texts(TMessageKind::Question).size(), 2);
+  QCOMPARE(m.Form.RosterForms(), rosters);
+  QVERIFY(!rosters[0]->Modified());
+  QVERIFY(rosters[2]->Modified());
+
+  // Only the window that still holds changes asks again.
+  m.Dialogs.ClearRecord();
+  m.Dialogs.QueueAnswer(TAnswer::No);
+  m.Form.close();
+  Settle();
+  QVERIFY(!m.Form.isVisible());
+  QVERIFY(m.Form.RosterForms().isEmpty());
+  QCOMPARE(m.Dialogs.Texts(TMessageKind::Question).size(), 1);
+  QCOMPARE(m.Dialogs.UnexpectedQuestions, 0);
+}
+
+void MainWindowTest::droppedFilesOpenInOrderUntilOneFails() {
+  TMain m;
+  const QString first = RosterFile(m.Dir, QStringLiteral("first.ROS"));
+  const QString bad = TextFile(m.Dir, QStringLiteral("second.txt"));
+  const QString third = RosterFile(m.Dir, QStringLiteral("third.ROS"));
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(bad), QUrl::fromLocalFile(third)});
+  const QPoint at = m.Form.MdiArea()->geometry().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&m.Form, &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&m.Form, &drop);
+  QTRY_COMPARE(m.Dialogs.Errors().size(), 1);
+  QCOMPARE(m.Dialogs.Errors().first(), QStringLiteral("Unsupported File Type!"));
+  QCOMPARE(m.Form.RosterForms().size(), 1);
+  QCOMPARE(QString::fromStdString(m.Form.RosterForms().first()->GameSave()->FileName), first);
+  QCOMPARE(m.Options.RecentFiles, QStringList{first});
+  QVERIFY(m.Form.MdiArea()->updatesEnabled());
+}
+
+void MainWindowTest::windowMenuListsAndActivatesRosterWindows() {
+  TMain m;
+  m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("a.ROS")));
+  m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("b.ROS")));
+  Pop(m.Form.WindowItem);
+  QCOMPARE(m.Form.OpenWindowItems.size(), 2);
+  QCOMPARE(m.Form.OpenWindowItems[0]->text(), QStringLiteral("&1 a.ROS"));
+  QCOMPARE(m.Form.OpenWindowItems[1]->text(), QStringLiteral("&2 b.ROS"));
+  m.Form.RosterForms().first()->SetModified(true);
+  Pop(m.Form.WindowItem);
+  QCOMPARE(m.Form.OpenWindowItems[0]->text(), QStringLiteral("&1 a.ROS*"));
+  QVERIFY(!m.Form.OpenWindowItems[0]->isChecked());
+  QVERIFY(m.Form.OpenWindowItems[1]->isChecked());
+  m.Form.OpenWindowItems[0]->trigger();
+  QCOMPARE(m.Form.ActiveRosterForm(), m.Form.RosterForms().first());
+  Pop(m.Form.WindowItem);
+  QVERIFY(m.Form.OpenWindowItems[0]->isChecked());
+  QCOMPARE(Items(m.Form.WindowItem).size(), 6);
+}
+
+void MainWindowTest::tilingArrangesTheWindows() {
+  TMain m;
+  m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("a.ROS")));
+  m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("b.ROS")));
+  const QList<QMdiSubWindow*> windows = m.Form.MdiArea()->subWindowList();
+  const QSize area = m.Form.MdiArea()->viewport()->size();
+
+  m.Form.WindowTileHorizontal1->trigger();
+  QCOMPARE(windows[0]->geometry(), QRect(0, 0, area.width(), area.height() / 2));
+  QCOMPARE(windows[1]->geometry(), QRect(0, area.height() / 2, area.width(), area.height() - area.height() / 2));
+
+  m.Form.WindowTileVertical1->trigger();
+  QCOMPARE(windows[0]->geometry(), QRect(0, 0, area.width() / 2, area.height()));
+  QCOMPARE(windows[1]->geometry(), QRect(area.width() / 2, 0, area.width() - area.width() / 2, area.height()));
+
+  m.Form.WindowCascade1->trigger();
+  QVERIFY(windows[0]->geometry().topLeft() != windows[1]->geometry().topLeft());
+  QVERIFY(!windows[0]->isMaximized() && !windows[1]->isMaximized());
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

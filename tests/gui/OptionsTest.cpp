@@ -1,0 +1,301 @@
+// The options file (reading, writing, what survives a run) and the options
+// dialog.
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QStringEncoder>
+#include <QTest>
+
+#include "data/QVLErrors.h"
+#include "shell/QVLOptions.h"
+#include "shell/QVLOptsForm.h"
+#include "support/ModalDriver.h"
+#include "support/SaveFixture.h"
+#include "support/ScriptedDialogs.h"
+
+using namespace qvlgui;
+using qvl::test::TMessageKind;
+using qvl::test::TScriptedDialogs;
+using qvl::test::TTempDir;
+
+namespace {
+
+QString PathIn(const TTempDir& dir, const QString& name) {
+  return QString::fromStdString((dir / name.toStdString()).string());
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+// An empty file, so that a recent entry naming it counts as existing.
+QString Touch(const TTempDir& dir, const QString& name) {
+  const QString path = PathIn(dir, name);
+  WriteFile(path, {});
+  return path;
+}
+
+}  // namespace
+
+class OptionsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void readsFourRecentKeysDroppingMissingFiles();
+  void readsTheFileInAnyWindowsEncoding_data();
+  void readsTheFileInAnyWindowsEncoding();
+  void readsFlagsAsIntegers_data();
+  void readsFlagsAsIntegers();
+  void missingFileGivesDefaultsAndIsCreated();
+  void writeReplacesRecentAndKeepsUnknownEntries();
+  void writeWritesEveryEntryButOnlyFourComeBack();
+  void writeFailureNamesFileAndReason();
+  void addRecentFileIgnoresLetterCase();
+  void dialogCopiesBackOnlyOnOk_data();
+  void dialogCopiesBackOnlyOnOk();
+  void dialogShowsTheFlags();
+};
+
+void OptionsTest::readsFourRecentKeysDroppingMissingFiles() {
+  TTempDir dir;
+  // On Windows this is a path with folders; elsewhere a backslash is an
+  // ordinary character, so the same text names one file in dir.
+  const QString windowsStyle = Touch(dir, QStringLiteral("C:\\Saves\\My Roster.ROS"));
+  const QString a = Touch(dir, QStringLiteral("a.ROS"));
+  const QString c = Touch(dir, QStringLiteral("c.FXG"));
+  const QString e = Touch(dir, QStringLiteral("e.ROS"));
+  const QString ini = PathIn(dir, QStringLiteral("QuorvaleOptions.ini"));
+  WriteFile(ini, QStringLiteral("[Recent]\r\n0=%1\r\n1=%2\r\n2=%3\r\n3=%4\r\n4=%5\r\n5=%5\r\n")
+                     .arg(windowsStyle, a, PathIn(dir, QStringLiteral("gone.ROS")), c, e)
+                     .toUtf8());
+
+  const TQuorvaleOptions options(ini);
+  QCOMPARE(options.RecentFiles, QStringList({windowsStyle, a, c}));
+}
+
+void OptionsTest::readsTheFileInAnyWindowsEncoding_data() {
+  QTest::addColumn<QString>("encoding");
+  QTest::newRow("UTF-8") << "utf8";
+  QTest::newRow("UTF-8 with signature") << "utf8bom";
+  QTest::newRow("ANSI code page") << "latin1";
+  QTest::newRow("UTF-16 with signature") << "utf16";
+  QTest::newRow("LF line ends") << "lf";
+}
+
+void OptionsTest::readsTheFileInAnyWindowsEncoding() {
+  QFETCH(QString, encoding);
+  TTempDir dir;
+  const QString saved = Touch(dir, QStringLiteral("Caf\u00e9 Saison.FXG"));
+  const QString text = QStringLiteral("[Recent]\r\n0=%1\r\n[Options]\r\nLargeValues=1\r\n").arg(saved);
+  QByteArray bytes;
+  if (encoding == "utf8") bytes = text.toUtf8();
+  if (encoding == "utf8bom") bytes = "\xEF\xBB\xBF" + text.toUtf8();
+  if (encoding == "latin1") bytes = text.toLatin1();
+  if (encoding == "utf16") {
+    QStringEncoder toUtf16(QStringEncoder::Utf16LE);
+    bytes = "\xFF\xFE" + QByteArray(toUtf16(text));
+  }
+  if (encoding == "lf") bytes = QString(text).remove(QLatin1Char('\r')).toUtf8();
+  // The options file itself sits in a folder with a non-ASCII name.
+  const QString folder = PathIn(dir, QStringLiteral("R\u00e9glages"));
+  QVERIFY(QDir().mkpath(folder));
+  const QString ini = folder + QStringLiteral("/QuorvaleOptions.ini");
+  WriteFile(ini, bytes);
+
+  const TQuorvaleOptions options(ini);
+  QCOMPARE(options.RecentFiles, QStringList{saved});
+  QVERIFY(options.LargeValues);
+}
+
+void OptionsTest::readsFlagsAsIntegers_data() {
+  QTest::addColumn<QString>("line");
+  QTest::addColumn<bool>("expected");
+  QTest::newRow("1") << "LargeValues=1" << true;
+  QTest::newRow("0") << "LargeValues=0" << false;
+  QTest::newRow("other integer") << "LargeValues=-7" << true;
+  QTest::newRow("hex one") << "LargeValues=0x1" << true;
+  QTest::newRow("hex zero, capital X") << "LargeValues=0X0" << false;
+  QTest::newRow("hex digits") << "LargeValues=0xfF" << true;
+  QTest::newRow("prefix only") << "LargeValues=0x" << false;
+  QTest::newRow("hex with sign") << "LargeValues=0x-1" << false;
+  QTest::newRow("text") << "LargeValues=abc" << false;
+  QTest::newRow("number with text") << "LargeValues=1abc" << false;
+  QTest::newRow("empty") << "LargeValues=" << false;
+  QTest::newRow("quoted") << "LargeValues=\"1\"" << true;
+  QTest::newRow("missing") << "Other=1" << false;
+  QTest::newRow("beyond 32 bits") << "LargeValues=99999999999" << false;
+}
+
+void OptionsTest::readsFlagsAsIntegers() {
+  QFETCH(QString, line);
+  QFETCH(bool, expected);
+  TTempDir dir;
+  const QString ini = PathIn(dir, QStringLiteral("QuorvaleOptions.ini"));
+  QString autoBackupLine = line;
+  autoBackupLine.replace(QStringLiteral("LargeValues"), QStringLiteral("AutoBackup"));
+  WriteFile(ini, QStringLiteral("[Options]\r\n%1\r\n%2\r\n").arg(line, autoBackupLine).toUtf8());
+
+  const TQuorvaleOptions options(ini);
+  QCOMPARE(options.LargeValues, expected);
+  QCOMPARE(options.AutoBackup, expected);
+  QCOMPARE(options.MaxAttributeValue(), expected ? 127 : 99);
+  QCOMPARE(options.AttributeRange().MaxAttributeValue, options.MaxAttributeValue());
+  QCOMPARE(options.AttributeRange().MinAttributeValue, 0);
+}
+
+void OptionsTest::missingFileGivesDefaultsAndIsCreated() {
+  TTempDir dir;
+  const QString ini = PathIn(dir, QStringLiteral("QuorvaleOptions.ini"));
+  TQuorvaleOptions options(ini);
+  QVERIFY(options.RecentFiles.isEmpty());
+  QVERIFY(!options.LargeValues);
+  QVERIFY(!options.AutoBackup);
+  options.Write();
+  QCOMPARE(ReadFile(ini), QByteArray("[Options]\r\nLargeValues=0\r\nAutoBackup=0\r\n"));
+}
+
+void OptionsTest::writeReplacesRecentAndKeepsUnknownEntries() {
+  TTempDir dir;
+  const QString ini = PathIn(dir, QStringLiteral("QuorvaleOptions.ini"));
+  WriteFile(ini,
+            "; kept comment\r\n[Window]\r\nLeft=10\r\n"
+            "[Recent]\r\n0=/nowhere/a.ROS\r\n1=/nowhere/b.ROS\r\n4=/nowhere/e.ROS\r\n5=/nowhere/f.ROS\r\n"
+            "[Options]\r\nLargeValues=0\r\nAutoBackup=1\r\nTheme=dark\r\n");
+  TQuorvaleOptions options(ini);
+  QVERIFY(options.AutoBackup);
+  options.RecentFiles = {QStringLiteral("C:\\Saves\\My Roster.ROS"), QStringLiteral("D:\\Saisons\\\u00e9t\u00e9.FXG")};
+  options.LargeValues = true;
+  // A key added by hand while the program runs survives too.
+  WriteFile(ini, ReadFile(ini) + "[Added]\r\nKey=Value\r\n");
+  options.Write();
+
+  const QByteArray written = ReadFile(ini);
+  QCOMPARE(written.count('\n'), written.count("\r\n"));
+  const QString text = QString::fromUtf8(written);
+  QVERIFY2(text.startsWith(QStringLiteral("; kept comment\r\n")), qPrintable(text));
+  QVERIFY2(text.contains(QStringLiteral("[Window]\r\nLeft=10\r\n")), qPrintable(text));
+  QVERIFY2(!text.contains(QStringLiteral("\r\n\r\n\r\n")), qPrintable(text));
+  QVERIFY2(text.contains(QStringLiteral("[Added]\r\nKey=Value\r\n")), qPrintable(text));
+  QVERIFY2(text.contains(QStringLiteral("[Recent]\r\n0=C:\\Saves\\My Roster.ROS\r\n1=D:\\Saisons\\\u00e9t\u00e9.FXG\r\n")),
+           qPrintable(text));
+  QVERIFY(!text.contains(QStringLiteral("2=")));
+  QVERIFY(!text.contains(QStringLiteral("4=")));
+  QVERIFY(!text.contains(QStringLiteral("5=")));
+  QVERIFY2(text.contains(QStringLiteral("[Options]\r\nLargeValues=1\r\nAutoBackup=1\r\nTheme=dark\r\n")),
+           qPrintable(text));
+}
+
+void OptionsTest::writeWritesEveryEntryButOnlyFourComeBack() {
+  TTempDir dir;
+  const QString ini = PathIn(dir, QStringLiteral("QuorvaleOptions.ini"));
+  QStringList six;
+  for (int i = 0; i < 6; ++i) six.append(Touch(dir, QStringLiteral("f%1.ROS").arg(i)));
+  // Characters an INI reader might take for syntax are part of the value.
+  six[2] = Touch(dir, QStringLiteral("C:\\Saves;Old\\#1 = [Roster] \u00e9.ROS"));
+  TQuorvaleOptions options(ini);
+  options.RecentFiles = six;
+  options.Write();
+  const QString text = QString::fromUtf8(ReadFile(ini));
+  for (int i = 0; i < 6; ++i) QVERIFY(text.contains(QStringLiteral("%1=%2\r\n").arg(i).arg(six[i])));
+
+  // The next run finds the four most recent; one of them has gone since.
+  QFile::remove(six[1]);
+  const TQuorvaleOptions next(ini);
+  QCOMPARE(next.RecentFiles, QStringList({six[0], six[2], six[3]}));
+}
+
+void OptionsTest::writeFailureNamesFileAndReason() {
+  TTempDir dir;
+  const QString ini = PathIn(dir, QStringLiteral("no such folder/QuorvaleOptions.ini"));
+  TQuorvaleOptions options(ini);
+  options.RecentFiles = {QStringLiteral("/x.ROS")};
+  QVERIFY_THROWS_EXCEPTION(qvl::EFileError, options.Write());
+
+  TScriptedDialogs dialogs;
+  QVERIFY(!WriteOptionsFile(options));
+  QCOMPARE(dialogs.Errors().size(), 1);
+  const QString message = dialogs.Errors().first();
+  QVERIFY2(message.contains(ini), qPrintable(message));
+  QVERIFY2(message.contains(QStringLiteral("No such file or directory")), qPrintable(message));
+  QVERIFY(!QFile::exists(ini));
+}
+
+void OptionsTest::addRecentFileIgnoresLetterCase() {
+  TQuorvaleOptions options(QStringLiteral("/nonexistent/QuorvaleOptions.ini"));
+  options.RecentFiles = {QStringLiteral("C:\\A.ROS"), QStringLiteral("C:\\Saves\\B.fxg"), QStringLiteral("C:\\C.ROS")};
+  options.AddRecentFile(QStringLiteral("c:\\saves\\b.FXG"));
+  QCOMPARE(options.RecentFiles,
+           QStringList({QStringLiteral("c:\\saves\\b.FXG"), QStringLiteral("C:\\A.ROS"), QStringLiteral("C:\\C.ROS")}));
+  options.AddRecentFile(QStringLiteral("C:\\D.ROS"));
+  QCOMPARE(options.RecentFiles.size(), 4);
+  QCOMPARE(options.RecentFiles.first(), QStringLiteral("C:\\D.ROS"));
+}
+
+void OptionsTest::dialogCopiesBackOnlyOnOk_data() {
+  QTest::addColumn<bool>("initial");
+  QTest::addColumn<QString>("close");
+  QTest::addColumn<bool>("expectedResult");
+  QTest::addColumn<bool>("expectedLarge");
+  QTest::newRow("tick, OK") << false << "ok" << true << true;
+  QTest::newRow("untick, OK") << true << "ok" << true << false;
+  QTest::newRow("tick, Cancel") << false << "cancel" << false << false;
+  QTest::newRow("untick, Escape") << true << "escape" << false << true;
+  QTest::newRow("tick, close box") << false << "close" << false << false;
+}
+
+void OptionsTest::dialogCopiesBackOnlyOnOk() {
+  QFETCH(bool, initial);
+  QFETCH(QString, close);
+  QFETCH(bool, expectedResult);
+  QFETCH(bool, expectedLarge);
+  TQuorvaleOptions options(QStringLiteral("/nonexistent/QuorvaleOptions.ini"));
+  options.LargeValues = initial;
+  options.AutoBackup = true;
+  TOptionsForm form(options);
+  bool shownState = !initial;
+  qvl::test::OnNextModal([&](QDialog*) {
+    shownState = form.cb199->isChecked();
+    QTest::mouseClick(form.cb199, Qt::LeftButton);
+    if (close == "ok") QTest::mouseClick(form.btnOK, Qt::LeftButton);
+    if (close == "cancel") QTest::mouseClick(form.btnCancel, Qt::LeftButton);
+    if (close == "escape") QTest::keyClick(&form, Qt::Key_Escape);
+    if (close == "close") form.close();
+  });
+  QCOMPARE(form.Execute(), expectedResult);
+  QCOMPARE(shownState, initial);
+  QCOMPARE(options.LargeValues, expectedLarge);
+  QVERIFY(options.AutoBackup);
+}
+
+void OptionsTest::dialogShowsTheFlags() {
+  TQuorvaleOptions options(QStringLiteral("/nonexistent/QuorvaleOptions.ini"));
+  options.AutoBackup = true;
+  TOptionsForm form(options);
+  QCOMPARE(form.windowTitle(), QStringLiteral("Quorvale Options"));
+  QCOMPARE(form.cb199->text(), QStringLiteral("Large Attribute &Values:"));
+  QCOMPARE(form.cb199->toolTip(), QStringLiteral("When checked, enables attributes values up to 127"));
+  QCOMPARE(form.cbAutoBackup->text(), QStringLiteral("&Auto-Backup Files:"));
+  // The auto-backup box shows the stored flag but cannot be changed.
+  QVERIFY(!form.cbAutoBackup->isEnabled());
+  qvl::test::OnNextModal([&](QDialog*) {
+    QVERIFY(form.cbAutoBackup->isChecked());
+    QTest::mouseClick(form.cbAutoBackup, Qt::LeftButton);
+    QTest::keyClick(form.cb199, Qt::Key_Return);
+  });
+  QVERIFY(form.Execute());
+  QVERIFY(options.AutoBackup);
+  QVERIFY(form.width() >= 335 && form.height() >= 194);
+  QCOMPARE(form.minimumSize(), form.maximumSize());
+}
+
+QTEST_MAIN(OptionsTest)
+#include "OptionsTest.moc"

@@ -1,0 +1,497 @@
+// The banded player grid driven as a user drives it: filled from a small
+// save, then sorted, filtered, grouped, selected and customised, through its
+// API and, where the header is the way in, through mouse clicks.
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMimeData>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+#include <iterator>
+#include <memory>
+
+#include "data/QVLGameSave.h"
+#include "data/QVLRecordLayout.h"
+#include "roster/QVLGridHeader.h"
+#include "roster/QVLGridModel.h"
+#include "roster/QVLGridView.h"
+#include "roster/QVLPlayerGrid.h"
+#include "support/SaveFixture.h"
+
+using namespace qvlgui;
+
+namespace {
+
+constexpr int kFirst = 0, kLast = 1, kPos = 2, kType = 4, kPlayerCol = 5, kShoe = 6, kTier = 7;
+constexpr int kSpeed = 11, kHeight = 42, kHand = 44;
+constexpr int kQB = 0, kWR = 3, kCB = 4, kHB = 7;  // PositionNames codes
+
+struct TPlayerSpec {
+  const char* First;
+  const char* Last;
+  int Position;
+  int Tier;
+  int Height;
+  int Speed;
+};
+
+// Tiers 0..3 three, three, two and two times; four positions; last names
+// that sort apart with and without case ("DeWitt", "Dean"); heights that
+// read out of order as text ("5' 10\"" before "5' 9\"").
+const TPlayerSpec kPlayers[] = {
+    {"Al", "Young", kQB, 1, 74, 80}, {"Bo", "Xavier", kWR, 0, 72, 90}, {"Cy", "White", kWR, 2, 70, 85},
+    {"Di", "Vance", kCB, 3, 71, 88}, {"Ed", "Upton", kQB, 2, 76, 70},  {"Fa", "Tate", kHB, 1, 69, 92},
+    {"Gu", "Stone", kWR, 1, 73, 91}, {"Hi", "DeWitt", kCB, 0, 12, 60},  {"Io", "Quinn", kQB, 3, 75, 75},
+    {"Jo", "Dean", kHB, 0, 70, 89},
+};
+constexpr int kCount = static_cast<int>(std::size(kPlayers));
+
+void Store(std::array<uint8_t, qvl::kRecordSize>& record, const char* field, int value) {
+  const qvl::TRecordField* found = qvl::FindRecordField(field);
+  QVERIFY2(found, field);
+  found->Store(record, static_cast<uint32_t>(value));
+}
+
+std::unique_ptr<qvl::TQuorvaleGameSave> MakeSave() {
+  qvl::test::TSaveFixture fixture(qvl::sfRoster, 7, false);
+  for (int slot = 0; slot < kCount; ++slot) {
+    const TPlayerSpec& p = kPlayers[slot];
+    fixture.AddPlayer(slot, p.First, p.Last);
+    auto& record = fixture.Record(slot);
+    Store(record, "Position", p.Position);
+    Store(record, "Tier", p.Tier);
+    Store(record, "Height", p.Height);
+    Store(record, "Attribute1", p.Speed);
+    Store(record, "Hand", slot == 0 ? 1 : 0);
+  }
+  return std::make_unique<qvl::TQuorvaleGameSave>("x.ros", fixture.Bytes());
+}
+
+}  // namespace
+
+class PlayerGridTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void cellsShowDisplayTexts_data();
+  void cellsShowDisplayTexts();
+  void captionsFollowTheAttributeNames();
+  void sortsByStoredValueAndBack();
+  void headerClickSortsButBandRowDoesNot();
+  void filtersByDisplayTexts();
+  void filterButtonOpensCheckListThatFilters();
+  void groupsNestWithCounts();
+  void selectionSkipsGroupRows();
+  void playerChangedRewritesOnlyRowsThatPassTheFilter();
+  void fillGridKeepsSortFilterGroupingAndSelection();
+  void columnsAndBandsShowAndHide();
+  void columnsStayInTheirBand();
+  void frozenViewStaysInStep();
+  void viewModelKeepsQtsContract();
+
+ private:
+  QString Text(int row, int item, const QModelIndex& parent = {}) const {
+    return FGrid->ViewModel()->index(row, item, parent).data().toString();
+  }
+  QStringList ColumnTexts(int item, const QModelIndex& parent = {}) const {
+    QStringList texts;
+    for (int row = 0; row < FGrid->ViewModel()->rowCount(parent); ++row) texts << Text(row, item, parent);
+    return texts;
+  }
+  qvl::TQVLPlayer* Player(int slot) const { return FSave->Players.Items(slot); }
+  void ShowGrid(int height = 500) {
+    FGrid->resize(900, height);
+    FGrid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FGrid.get()));
+  }
+
+  std::unique_ptr<qvl::TQuorvaleGameSave> FSave;
+  std::unique_ptr<TPlayerGrid> FGrid;
+};
+
+void PlayerGridTest::init() {
+  FSave = MakeSave();
+  QCOMPARE(FSave->Players.Count(), kCount);
+  FGrid = std::make_unique<TPlayerGrid>();
+  FGrid->FillGrid(FSave->Players);
+}
+
+void PlayerGridTest::cleanup() {
+  FGrid.reset();
+  FSave.reset();
+}
+
+void PlayerGridTest::cellsShowDisplayTexts_data() {
+  QTest::addColumn<int>("row");
+  QTest::addColumn<int>("item");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("first name") << 0 << kFirst << "Al";
+  QTest::newRow("position") << 0 << kPos << "QB";
+  QTest::newRow("height 74") << 0 << kHeight << "6' 2\"";
+  QTest::newRow("height 12") << 7 << kHeight << "1' 0\"";
+  QTest::newRow("tier 1") << 0 << kTier << "Gold";
+  QTest::newRow("tier 2") << 2 << kTier << "Silver";
+  QTest::newRow("tier 3") << 3 << kTier << "Bronze";
+  QTest::newRow("tier 0") << 1 << kTier << "-";
+  QTest::newRow("hand vocabulary") << 0 << kHand << "Right";
+  QTest::newRow("attribute") << 5 << kSpeed << "92";
+}
+
+void PlayerGridTest::cellsShowDisplayTexts() {
+  QFETCH(int, row);
+  QFETCH(int, item);
+  QFETCH(QString, text);
+  QCOMPARE(FGrid->ViewModel()->rowCount(), kCount);
+  QCOMPARE(FGrid->VisibleRowCount(), kCount);
+  QCOMPARE(Text(row, item), text);
+  QCOMPARE(FGrid->ViewModel()->index(row, 0).data(grPlayerRole).value<void*>(), static_cast<void*>(Player(row)));
+}
+
+void PlayerGridTest::captionsFollowTheAttributeNames() {
+  QCOMPARE(FGrid->ColumnCaption(kTier), QStringLiteral("Tier"));
+  QCOMPARE(FGrid->ColumnCaption(kSpeed), QStringLiteral("Speed"));
+  FGrid->SetAttributeCaption(1, QStringLiteral("Velocity"));
+  FGrid->SetAttributeCaption(32, QStringLiteral("ignored"));
+  QCOMPARE(FGrid->ColumnCaption(kSpeed), QStringLiteral("Velocity"));
+  QCOMPARE(FGrid->MainView()->model()->headerData(kSpeed, Qt::Horizontal).toString(), QStringLiteral("Velocity"));
+  FGrid->GroupByColumn(kSpeed);
+  QCOMPARE(Text(0, 0), QStringLiteral("Velocity: 60 (1)"));
+}
+
+void PlayerGridTest::sortsByStoredValueAndBack() {
+  FGrid->SortByColumn(kTier, Qt::AscendingOrder);
+  QCOMPARE(ColumnTexts(kTier), QStringList({"-", "-", "-", "Gold", "Gold", "Gold", "Silver", "Silver", "Bronze", "Bronze"}));
+  // Equal values keep list order.
+  QCOMPARE(ColumnTexts(kFirst).mid(0, 3), QStringList({"Bo", "Hi", "Jo"}));
+  QCOMPARE(FGrid->MainView()->header()->sortIndicatorSection(), kTier);
+
+  FGrid->SortByColumn(kTier, Qt::DescendingOrder);
+  QCOMPARE(ColumnTexts(kTier).mid(0, 3), QStringList({"Bronze", "Bronze", "Silver"}));
+
+  FGrid->SortByColumn(kLast, Qt::AscendingOrder);
+  QCOMPARE(ColumnTexts(kLast).mid(0, 2), QStringList({"Dean", "DeWitt"}));  // case plays no part
+  QCOMPARE(FGrid->FrozenView()->header()->sortIndicatorSection(), kLast);
+
+  FGrid->SortByColumn(-1, Qt::AscendingOrder);
+  QCOMPARE(FGrid->SortColumn(), -1);
+  QCOMPARE(ColumnTexts(kFirst).front(), QStringLiteral("Al"));
+  QCOMPARE(ColumnTexts(kFirst).back(), QStringLiteral("Jo"));
+}
+
+void PlayerGridTest::headerClickSortsButBandRowDoesNot() {
+  ShowGrid();
+  auto* header = qobject_cast<TGridHeader*>(FGrid->MainView()->header());
+  QVERIFY(header);
+  const int x = header->sectionViewportPosition(kTier) + 8;
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->BandRowHeight() / 2));
+  QCOMPARE(FGrid->SortColumn(), -1);
+  const int captionY = header->BandRowHeight() + header->BandRowHeight() / 2;
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, captionY));
+  QCOMPARE(FGrid->SortColumn(), kTier);
+  QCOMPARE(FGrid->SortOrder(), Qt::AscendingOrder);
+  QCOMPARE(Text(0, kTier), QStringLiteral("-"));
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, captionY));
+  QCOMPARE(FGrid->SortOrder(), Qt::DescendingOrder);
+  QCOMPARE(Text(0, kTier), QStringLiteral("Bronze"));
+  QCOMPARE(FGrid->FrozenView()->header()->sortIndicatorSection(), kTier);
+}
+
+void PlayerGridTest::filtersByDisplayTexts() {
+  QCOMPARE(FGrid->FilterValueTexts(kTier), QStringList({"-", "Gold", "Silver", "Bronze"}));
+  QCOMPARE(FGrid->FilterValueTexts(kHeight).mid(0, 4), QStringList({"1' 0\"", "5' 9\"", "5' 10\"", "5' 11\""}));
+
+  QSignalSpy changed(FGrid.get(), &TPlayerGrid::filterChanged);
+  FGrid->SetColumnFilter(kTier, {"Gold", "Silver"});
+  QCOMPARE(FGrid->VisibleRowCount(), 5);
+  QCOMPARE(changed.count(), 1);
+  FGrid->SetColumnFilter(kTier, {"Silver", "Gold"});  // the same filter
+  QCOMPARE(changed.count(), 1);
+
+  FGrid->SetColumnFilter(kPos, {"QB"});  // and
+  QCOMPARE(FGrid->VisibleRowCount(), 2);
+  QCOMPARE(ColumnTexts(kFirst), QStringList({"Al", "Ed"}));
+  QCOMPARE(FGrid->FilterValueTexts(kPos), QStringList({"CB", "HB", "QB", "WR"}));  // over all rows
+
+  FGrid->ClearColumnFilter(kTier);
+  QCOMPARE(FGrid->VisibleRowCount(), 3);
+  FGrid->ClearAllFilters();
+  QCOMPARE(FGrid->VisibleRowCount(), kCount);
+  QCOMPARE(changed.count(), 4);
+}
+
+void PlayerGridTest::filterButtonOpensCheckListThatFilters() {
+  ShowGrid();
+  auto* header = qobject_cast<TGridHeader*>(FGrid->MainView()->header());
+  const int y = header->BandRowHeight() + header->BandRowHeight() / 2;
+  QTest::mouseMove(header->viewport(), QPoint(header->sectionViewportPosition(kTier) + 5, y));
+  const QRect button = header->FilterButtonRect(kTier);
+  QVERIFY(!button.isEmpty());
+  QSignalSpy changed(FGrid.get(), &TPlayerGrid::filterChanged);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, button.center());
+  QCOMPARE(FGrid->SortColumn(), -1);  // the button is no sort click
+
+  auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  QVERIFY(popup);
+  auto* list = popup->findChild<QListWidget*>(QStringLiteral("FilterList"));
+  QVERIFY(list);
+  QCOMPARE(list->item(0)->text(), QStringLiteral("(All)"));
+  const QList<QListWidgetItem*> gold = list->findItems(QStringLiteral("Gold"), Qt::MatchExactly);
+  QCOMPARE(gold.size(), 1);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(gold.front()).center());
+  QCOMPARE(FGrid->ColumnFilter(kTier), QStringList({"Gold"}));
+  QCOMPARE(FGrid->VisibleRowCount(), 3);
+  QCOMPARE(changed.count(), 1);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+  QCOMPARE(FGrid->VisibleRowCount(), kCount);
+  popup->close();
+}
+
+void PlayerGridTest::groupsNestWithCounts() {
+  QAbstractItemModel* model = FGrid->ViewModel();
+  // A caption dragged from the header and dropped on the group-by box.
+  auto* box = FGrid->findChild<TGroupByBox*>();
+  QVERIFY(box);
+  QMimeData mime;
+  mime.setData(QString::fromLatin1(kGridColumnMimeType), QByteArray::number(kPos));
+  QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, &mime, Qt::LeftButton, {});
+  QApplication::sendEvent(box, &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::MoveAction, &mime, Qt::LeftButton, {});
+  QApplication::sendEvent(box, &drop);
+  QCOMPARE(FGrid->GroupedColumns(), QList<int>({kPos}));
+  QCOMPARE(box->Chips().size(), 1);
+  QCOMPARE(ColumnTexts(0), QStringList({"Pos: CB (2)", "Pos: HB (2)", "Pos: QB (3)", "Pos: WR (3)"}));
+  QVERIFY(model->index(0, 0).data(grGroupRowRole).toBool());
+  QCOMPARE(FGrid->VisibleRowCount(), kCount);
+  QVERIFY(FGrid->MainView()->isColumnHidden(kPos));  // the grouping column leaves the header
+
+  FGrid->GroupByColumn(kTier);
+  const QModelIndex qb = model->index(2, 0);
+  QCOMPARE(ColumnTexts(0, qb), QStringList({"Tier: Gold (1)", "Tier: Silver (1)", "Tier: Bronze (1)"}));
+  const QModelIndex silver = model->index(1, 0, qb);
+  QCOMPARE(model->rowCount(silver), 1);
+  QCOMPARE(Text(0, kFirst, silver), QStringLiteral("Ed"));
+  QVERIFY(!model->index(0, 0, silver).data(grGroupRowRole).toBool());
+
+  // With the grid sorted descending by a grouping column its groups follow.
+  FGrid->SortByColumn(kTier, Qt::DescendingOrder);
+  QCOMPARE(Text(0, 0, model->index(2, 0)), QStringLiteral("Tier: Bronze (1)"));
+
+  FGrid->UngroupColumn(kPos);
+  QCOMPARE(ColumnTexts(0), QStringList({"Tier: Bronze (2)", "Tier: Silver (2)", "Tier: Gold (3)", "Tier: - (3)"}));
+  FGrid->UngroupAll();
+  QCOMPARE(model->rowCount(), kCount);
+  QVERIFY(!FGrid->MainView()->isColumnHidden(kPos));
+}
+
+void PlayerGridTest::selectionSkipsGroupRows() {
+  ShowGrid();
+  QSignalSpy selection(FGrid.get(), &TPlayerGrid::selectionChanged);
+  QSignalSpy doubleClicks(FGrid.get(), &TPlayerGrid::rowDoubleClicked);
+  FGrid->GroupByColumn(kPos);  // groups start collapsed
+  FGrid->SelectAll();
+  QVERIFY(selection.count() >= 1);
+  const std::vector<qvl::TQVLPlayer*> all = FGrid->SelectedPlayers();
+  QCOMPARE(static_cast<int>(all.size()), kCount);
+  // In view order: CB, HB, QB, WR groups, list order inside each.
+  QCOMPARE(QString::fromStdString(all.front()->FirstName), QStringLiteral("Di"));
+  QCOMPARE(QString::fromStdString(all.back()->FirstName), QStringLiteral("Gu"));
+
+  QTreeView* view = FGrid->MainView();
+  const QModelIndex group = FGrid->ViewModel()->index(2, 0);
+  view->selectionModel()->select(group, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  QVERIFY(FGrid->SelectedPlayers().empty());
+
+  view->expand(group);
+  const QModelIndex row = FGrid->ViewModel()->index(1, kTier, group);
+  // A double click arrives after the click that selected the row.
+  const QPoint rowPos = view->visualRect(row).center();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowPos);
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowPos);
+  QCOMPARE(doubleClicks.count(), 1);
+  QCOMPARE(FGrid->SelectedPlayers(), std::vector<qvl::TQVLPlayer*>({Player(4)}));
+  const QModelIndex otherGroup = FGrid->ViewModel()->index(0, kTier);
+  const QPoint groupPos = view->visualRect(otherGroup).center();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, groupPos);
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, groupPos);
+  QVERIFY(view->isExpanded(otherGroup.siblingAtColumn(0)));
+  QCOMPARE(doubleClicks.count(), 1);
+}
+
+void PlayerGridTest::playerChangedRewritesOnlyRowsThatPassTheFilter() {
+  FGrid->SetColumnFilter(kTier, {"Gold"});
+  Player(0)->Height = 80;
+  QVERIFY(FGrid->PlayerChanged(Player(0)));
+  QCOMPARE(Text(0, kHeight), QStringLiteral("6' 8\""));
+
+  Player(1)->Height = 80;  // tier "-": hidden by the filter
+  QVERIFY(!FGrid->PlayerChanged(Player(1)));
+  FGrid->ClearAllFilters();
+  QCOMPARE(Text(1, kHeight), QStringLiteral("6' 0\""));
+  FGrid->FillGrid(FSave->Players);
+  QCOMPARE(Text(1, kHeight), QStringLiteral("6' 8\""));
+
+  // A changed grouping value moves the row to its new group.
+  FGrid->GroupByColumn(kPos);
+  Player(0)->Position = kWR;
+  QVERIFY(FGrid->PlayerChanged(Player(0)));
+  QCOMPARE(ColumnTexts(0), QStringList({"Pos: CB (2)", "Pos: HB (2)", "Pos: QB (2)", "Pos: WR (4)"}));
+}
+
+void PlayerGridTest::fillGridKeepsSortFilterGroupingAndSelection() {
+  ShowGrid();
+  FGrid->SortByColumn(kSpeed, Qt::DescendingOrder);
+  FGrid->SetColumnFilter(kPos, {"WR", "QB"});
+  FGrid->GroupByColumn(kPos);
+  FGrid->ExpandAllGroups();
+  const QModelIndex wr = FGrid->ViewModel()->index(1, 0);
+  QTreeView* view = FGrid->MainView();
+  view->selectionModel()->select(FGrid->ViewModel()->index(0, 0, wr),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  QCOMPARE(FGrid->SelectedPlayers(), std::vector<qvl::TQVLPlayer*>({Player(6)}));
+
+  Player(2)->SetAttribute(1, 99);  // now the fastest receiver
+  FGrid->FillGrid(FSave->Players);
+  QCOMPARE(FGrid->VisibleRowCount(), 6);
+  QCOMPARE(ColumnTexts(0), QStringList({"Pos: QB (3)", "Pos: WR (3)"}));
+  QVERIFY(FGrid->FrozenView()->isExpanded(FGrid->ViewModel()->index(1, 0)));
+  QCOMPARE(Text(0, kFirst, FGrid->ViewModel()->index(1, 0)), QStringLiteral("Cy"));
+  QCOMPARE(FGrid->SelectedPlayers(), std::vector<qvl::TQVLPlayer*>({Player(6)}));
+}
+
+void PlayerGridTest::columnsAndBandsShowAndHide() {
+  QTreeView* frozen = FGrid->FrozenView();
+  QTreeView* main = FGrid->MainView();
+  for (int item = 0; item < qvl::kGridColumnCount; ++item) {
+    const bool players = item == kFirst || item == kLast;
+    QCOMPARE(frozen->isColumnHidden(item), !players);
+    const bool shownInMain = !players && item != kPlayerCol && item != kType && item != kShoe;
+    QCOMPARE(main->isColumnHidden(item), !shownInMain);
+  }
+  QVERIFY(!FGrid->IsColumnVisible(kType));
+  QVERIFY(!FGrid->IsColumnVisible(kPlayerCol));
+
+  FGrid->SetColumnVisible(kType, true);
+  QVERIFY(FGrid->IsColumnVisible(kType));
+  QVERIFY(!main->isColumnHidden(kType));
+  FGrid->SetColumnVisible(kPlayerCol, true);
+  QVERIFY(main->isColumnHidden(kPlayerCol) && frozen->isColumnHidden(kPlayerCol));
+
+  auto* header = qobject_cast<TGridHeader*>(main->header());
+  FGrid->SetBandVisible(4, false);  // Appearance
+  QVERIFY(!FGrid->IsBandVisible(4));
+  QVERIFY(main->isColumnHidden(kHeight));
+  QVERIFY(FGrid->IsColumnVisible(kHeight));  // the column's own choice stands
+  QVERIFY(header->BandRect(4).isEmpty());
+  FGrid->SetBandVisible(4, true);
+  QVERIFY(!main->isColumnHidden(kHeight));
+
+  // A band whose columns are all hidden shows no caption.
+  ShowGrid();
+  QVERIFY(!header->BandRect(1).isEmpty());
+  for (int item : {kPos, 3, kType, kTier}) FGrid->SetColumnVisible(item, false);
+  QVERIFY(header->BandRect(1).isEmpty());
+
+  // Without the "Players" band there is no frozen view.
+  FGrid->SetBandVisible(0, false);
+  QVERIFY(!frozen->isVisible());
+  QVERIFY(main->isColumnHidden(kFirst));
+  QCOMPARE(FGrid->VisibleColumns().front(), 8);
+  FGrid->SetBandVisible(0, true);
+  QVERIFY(frozen->isVisible());
+  QCOMPARE(FGrid->VisibleColumns().mid(0, 3), QList<int>({kFirst, kLast, 8}));
+}
+
+void PlayerGridTest::columnsStayInTheirBand() {
+  QHeaderView* header = FGrid->MainView()->header();
+  const int tier = header->visualIndex(kTier);
+  const int pos = header->visualIndex(kPos);
+  header->moveSection(tier, pos);  // inside the Info band: allowed
+  QCOMPARE(header->visualIndex(kTier), pos);
+
+  const int speed = header->visualIndex(kSpeed);
+  header->moveSection(header->visualIndex(kTier), speed);  // into Attributes: taken back
+  QCOMPARE(header->visualIndex(kTier), pos);
+  header->moveSection(header->visualIndex(8), header->visualIndex(kSpeed) + 1);  // a one-column band too
+  QCOMPARE(header->visualIndex(8), header->visualIndex(kSpeed) - 1);
+  QVERIFY(!FGrid->FrozenView()->header()->sectionsMovable());
+
+  // A band dragged by its caption moves with all its columns.
+  ShowGrid();
+  auto* grid = qobject_cast<TGridHeader*>(header);
+  const int y = grid->BandRowHeight() / 2;
+  const QRect abilities = grid->BandRect(2);
+  const QRect info = grid->BandRect(1);
+  QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, QPoint(abilities.center().x(), y));
+  QTest::mouseMove(grid->viewport(), QPoint(abilities.center().x() - 20, y));
+  QTest::mouseMove(grid->viewport(), QPoint(info.left() + 2, y));
+  QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, QPoint(info.left() + 2, y));
+  QCOMPARE(header->visualIndex(8) + 1, std::min(header->visualIndex(kPos), header->visualIndex(kTier)));
+  QVERIFY(header->visualIndex(kType) < header->visualIndex(kSpeed));
+  QCOMPARE(FGrid->SortColumn(), -1);
+}
+
+void PlayerGridTest::frozenViewStaysInStep() {
+  ShowGrid(160);
+  QScrollBar* main = FGrid->MainView()->verticalScrollBar();
+  QScrollBar* frozen = FGrid->FrozenView()->verticalScrollBar();
+  QVERIFY(main->maximum() > 0);
+  QCOMPARE(frozen->maximum(), main->maximum());
+  main->setValue(main->maximum());
+  QCOMPARE(frozen->value(), main->value());
+  const QModelIndex top = FGrid->ViewModel()->index(main->value(), 0);
+  const QRect frozenRow = FGrid->FrozenView()->visualRect(top);
+  const QRect mainRow = FGrid->MainView()->visualRect(top.siblingAtColumn(kSpeed));
+  QCOMPARE(frozenRow.top(), mainRow.top());
+  QCOMPARE(frozenRow.height(), mainRow.height());
+
+  FGrid->GroupByColumn(kTier);
+  const QModelIndex group = FGrid->ViewModel()->index(1, 0);
+  QTreeView* tree = FGrid->FrozenView();
+  const QPoint arrow(tree->indentation() / 2, tree->visualRect(group).center().y());
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, arrow);
+  QVERIFY(FGrid->MainView()->isExpanded(group));
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, arrow);
+  QVERIFY(!FGrid->MainView()->isExpanded(group));
+  FGrid->MainView()->expand(group);
+  QVERIFY(FGrid->FrozenView()->isExpanded(group));
+  FGrid->FrozenView()->collapse(group);
+  QVERIFY(!FGrid->MainView()->isExpanded(group));
+  FGrid->ExpandAllGroups();
+  QVERIFY(FGrid->MainView()->isExpanded(group) && FGrid->FrozenView()->isExpanded(group));
+  const QModelIndex row = FGrid->ViewModel()->index(0, kFirst, group);
+  QCOMPARE(FGrid->FrozenView()->visualRect(group).height(), FGrid->FrozenView()->visualRect(row).height());
+  QCOMPARE(FGrid->MainView()->visualRect(row.siblingAtColumn(kSpeed)).top(), FGrid->FrozenView()->visualRect(row).top());
+}
+
+void PlayerGridTest::viewModelKeepsQtsContract() {
+  ShowGrid();
+  QAbstractItemModelTester tester(FGrid->ViewModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+  FGrid->GroupByColumn(kPos);
+  FGrid->GroupByColumn(kTier);
+  FGrid->ExpandAllGroups();
+  FGrid->SelectAll();
+  FGrid->SortByColumn(kSpeed, Qt::DescendingOrder);
+  FGrid->SetColumnFilter(kTier, {"Gold", "Bronze"});
+  Player(3)->Tier = 1;
+  QVERIFY(FGrid->PlayerChanged(Player(3)));
+  Player(0)->Tier = 0;  // leaves the filter
+  QVERIFY(FGrid->PlayerChanged(Player(0)));
+  QCOMPARE(FGrid->VisibleRowCount(), 4);
+  FGrid->FillGrid(FSave->Players);
+  FGrid->UngroupColumn(kPos);
+  FGrid->ClearAllFilters();
+  FGrid->UngroupAll();
+  QCOMPARE(FGrid->ViewModel()->rowCount(), kCount);
+}
+
+QTEST_MAIN(PlayerGridTest)
+#include "PlayerGridTest.moc"
