@@ -4,12 +4,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMdiArea>
+#include <filesystem>
 #include <QStringList>
 #include <memory>
 
 #include "data/QVLDemo.h"
+#include "data/QVLFileIO.h"
 #include "data/QVLGameSave.h"
 #include "data/QVLGridColumns.h"
+#include "roster/QVLGameSaveForm.h"
 #include "roster/QVLPlayerGrid.h"
 
 namespace {
@@ -49,6 +53,28 @@ void BM_FillGrid(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(Demo().Players.Count());
 }
 BENCHMARK(BM_FillGrid)->Unit(benchmark::kMillisecond);
+
+// What the user waits for when opening a file: the demo roster read from
+// disk into a new roster window, its grid filled and the window shown
+// maximised in the main window's document area.
+void BM_OpenRosterWindow(benchmark::State& state) {
+  const auto path = std::filesystem::temp_directory_path() / "qvl_gui_bench_Demo.ROS";
+  qvl::WriteFileAtomically(qvl::Utf8FromPath(path), qvl::MakeDemoSave(qvl::sfRoster));
+  QMdiArea area;
+  area.resize(1200, 760);
+  area.show();
+  Settle(area);
+  for (auto _ : state) {
+    qvlgui::OpenGameSaveForm(&area, QString::fromStdString(qvl::Utf8FromPath(path)));
+    Settle(area);
+    state.PauseTiming();
+    area.closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    state.ResumeTiming();
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_OpenRosterWindow)->Unit(benchmark::kMillisecond);
 
 // Refilling a grid that is already shown, sorted and filtered (after a
 // global edit).

@@ -204,12 +204,20 @@ void TGroupByBox::SetGroups(const QList<QPair<int, QString>>& groups) {
   update();
 }
 
+// Anything but a column header (files dragged from the desktop above all)
+// is left to the windows below, which open dropped files.
 void TGroupByBox::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasFormat(QString::fromLatin1(kGridColumnMimeType))) event->acceptProposedAction();
+  if (event->mimeData()->hasFormat(QString::fromLatin1(kGridColumnMimeType)))
+    event->acceptProposedAction();
+  else
+    event->ignore();
 }
 
 void TGroupByBox::dragMoveEvent(QDragMoveEvent* event) {
-  if (event->mimeData()->hasFormat(QString::fromLatin1(kGridColumnMimeType))) event->acceptProposedAction();
+  if (event->mimeData()->hasFormat(QString::fromLatin1(kGridColumnMimeType)))
+    event->acceptProposedAction();
+  else
+    event->ignore();
 }
 
 void TGroupByBox::dropEvent(QDropEvent* event) {

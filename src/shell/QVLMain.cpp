@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
+#include <QScreen>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -102,7 +103,15 @@ TQuorvaleMainForm::TQuorvaleMainForm(TQuorvaleOptions& options, QWidget* parent)
   // Roster windows show this icon too, in their frames and in the menu bar
   // while maximised.
   setWindowIcon(ProgramIcon());
-  resize(696, 466);
+  // A grid of 69 columns wants room: start on most of the screen, never
+  // smaller than the window was designed for.
+  QSize size(696, 466);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect available = screen->availableGeometry();
+    size = size.expandedTo(available.size() * 0.85);
+    move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+  }
+  resize(size);
 
   FMdiArea = new QMdiArea(this);
   FMdiArea->setBackground(WorkspaceBrush(this));
