@@ -11,6 +11,7 @@
 #include "data/QVLConst.h"
 #include "data/QVLDemo.h"
 #include "data/QVLFileIO.h"
+#include "data/QVLGridColumns.h"
 #include "data/QVLRecordLayout.h"
 
 namespace qvl {
@@ -145,11 +146,15 @@ void ListCommand(const std::string& fileName, bool json, std::ostream& out) {
     out << (first ? "]\n" : "\n]\n");
     return;
   }
+  // Positions, tiers and heights read as the roster grid shows them.
+  const TGridColumn& pos = *FindGridColumn("PosCol");
+  const TGridColumn& tier = *FindGridColumn("TierCol");
+  const TGridColumn& height = *FindGridColumn("HeightColumn");
   std::vector<std::vector<std::string>> rows{{"Slot", "First", "Last", "Pos", "#", "Tier", "Height", "Weight"}};
   for (const TQVLPlayer* p : save.Players)
     rows.push_back({std::to_string(p->SlotIndex), Latin1ToUtf8(p->FirstName), Latin1ToUtf8(p->LastName),
-                    VocabularyText(PositionNames, p->Position), std::to_string(p->Jersey), TierText(p->Tier),
-                    HeightText(p->Height), std::to_string(p->Weight)});
+                    CellText(pos, *p), std::to_string(p->Jersey), CellText(tier, *p), CellText(height, *p),
+                    std::to_string(p->Weight)});
   PrintTable(rows, {true, false, false, false, true, false, true, true}, out);
 }
 

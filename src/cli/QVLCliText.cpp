@@ -27,19 +27,6 @@ size_t Utf8Length(std::string_view text) {
   }));
 }
 
-std::string TierText(int64_t tier) {
-  switch (tier) {
-    case 1: return "Gold";
-    case 2: return "Silver";
-    case 3: return "Bronze";
-    default: return "-";
-  }
-}
-
-std::string HeightText(int64_t inches) {
-  return std::to_string(inches / 12) + "' " + std::to_string(inches % 12) + "\"";
-}
-
 std::optional<int64_t> ParseWholeNumber(std::string_view text) {
   int64_t value = 0;
   const char* first = text.data();

@@ -18,13 +18,6 @@ std::string Latin1ToUtf8(std::string_view text);
 // The number of characters a UTF-8 text shows as (for aligning columns).
 size_t Utf8Length(std::string_view text);
 
-// The tier as the roster shows it: Gold, Silver, Bronze, or "-" for any
-// other code.
-std::string TierText(int64_t tier);
-
-// A height in inches as feet and inches: 74 gives 6' 2".
-std::string HeightText(int64_t inches);
-
 // A whole decimal number, optionally negative, with nothing else around it;
 // none for anything else (and for a number too large to hold).
 std::optional<int64_t> ParseWholeNumber(std::string_view text);

@@ -137,6 +137,28 @@ inline void Store32(uint8_t* p, uint32_t v) {
 // word's offset; a shorter word sits in that word's top bytes.
 inline unsigned ShiftOf(const TRecordField& f) { return f.Bit + 8u * (4u - f.WordBytes); }
 
+// The two bit-group accesses everything else is built on. ReadBits takes the
+// group through the 32-bit word at p (shift as ShiftOf gives it). WriteBits
+// rewrites only the bytes of the group's own word: neighbouring one-byte
+// fields (attributes, ability flags) would otherwise read back bytes just
+// stored, which stalls the processor on every save.
+inline uint32_t ReadBits(const uint8_t* p, unsigned shift, uint32_t mask) { return (Load32(p) >> shift) & mask; }
+
+inline void WriteBits(uint8_t* p, unsigned wordBytes, unsigned bit, uint32_t mask, uint32_t value) {
+  mask <<= bit;
+  value = (value << bit) & mask;
+  switch (wordBytes) {
+    case 1: p[0] = static_cast<uint8_t>((p[0] & ~mask) | value); break;
+    case 2: {
+      const uint32_t w = ((uint32_t{p[0]} << 8 | p[1]) & ~mask) | value;
+      p[0] = static_cast<uint8_t>(w >> 8);
+      p[1] = static_cast<uint8_t>(w);
+      break;
+    }
+    default: Store32(p, (Load32(p) & ~mask) | value); break;
+  }
+}
+
 }  // namespace
 
 int64_t TRecordField::Get(const TQVLPlayer& player) const {
@@ -159,14 +181,11 @@ void TRecordField::Set(TQVLPlayer& player, int64_t value) const {
 }
 
 uint32_t TRecordField::Load(std::span<const uint8_t, kRecordSize> record) const {
-  return (Load32(record.data() + WordOffset) >> ShiftOf(*this)) & MaxValue();
+  return ReadBits(record.data() + WordOffset, ShiftOf(*this), MaxValue());
 }
 
 void TRecordField::Store(std::span<uint8_t, kRecordSize> record, uint32_t value) const {
-  const unsigned shift = ShiftOf(*this);
-  const uint32_t mask = MaxValue() << shift;
-  uint8_t* p = record.data() + WordOffset;
-  Store32(p, (Load32(p) & ~mask) | ((value << shift) & mask));
+  WriteBits(record.data() + WordOffset, WordBytes, Bit, MaxValue(), value);
 }
 
 std::span<const TRecordField> RecordFields() { return Table().Fields; }
@@ -237,27 +256,12 @@ const TPlan& Plan() {
 
 template <class M>
 inline uint32_t Extract(const uint8_t* record, const TStep<M>& s) {
-  return (Load32(record + s.WordOffset) >> s.Shift) & s.Mask;
+  return ReadBits(record + s.WordOffset, s.Shift, s.Mask);
 }
 
-// Writes only the bytes of the field's own word: neighbouring one-byte
-// fields would otherwise read back bytes the step before has just stored,
-// which stalls the processor on every attribute and ability.
 template <class M>
 inline void Deposit(uint8_t* record, const TStep<M>& s, uint32_t value) {
-  uint8_t* p = record + s.WordOffset;
-  const uint32_t mask = s.Mask << s.Bit;
-  value = (value << s.Bit) & mask;
-  switch (s.WordBytes) {
-    case 1: p[0] = static_cast<uint8_t>((p[0] & ~mask) | value); break;
-    case 2: {
-      const uint32_t w = ((uint32_t{p[0]} << 8 | p[1]) & ~mask) | value;
-      p[0] = static_cast<uint8_t>(w >> 8);
-      p[1] = static_cast<uint8_t>(w);
-      break;
-    }
-    default: Store32(p, (Load32(p) & ~mask) | value); break;
-  }
+  WriteBits(record + s.WordOffset, s.WordBytes, s.Bit, s.Mask, value);
 }
 
 // A value as an unsigned bit pattern: a negative one becomes larger than

@@ -1,6 +1,7 @@
 #include "roster/QVLGameSaveForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -24,7 +25,8 @@ namespace {
 
 const char* const kSavedMessage = "Save Complete. File still needs to\r\nbe re-signed in order to work in game.";
 
-// The picture at the left of the team panel: a small football on white.
+// The picture at the left of the team panel: the program's own icon on
+// white, so the roster window shows the picture every other window shows.
 class TTeamImage : public QWidget {
  public:
   explicit TTeamImage(QWidget* parent) : QWidget(parent) { setFixedWidth(65); }
@@ -33,18 +35,8 @@ class TTeamImage : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF ball = QRectF(rect()).adjusted(8, height() * 0.25, -8, -height() * 0.25);
-    p.setPen(QPen(QColor(60, 30, 10), 1.5));
-    p.setBrush(QColor(140, 70, 30));
-    p.drawEllipse(ball);
-    p.setPen(QPen(Qt::white, 1.5));
-    const QPointF c = ball.center();
-    p.drawLine(QPointF(c.x() - ball.width() * 0.22, c.y()), QPointF(c.x() + ball.width() * 0.22, c.y()));
-    for (int i = -2; i <= 2; ++i) {
-      const qreal x = c.x() + i * ball.width() * 0.08;
-      p.drawLine(QPointF(x, c.y() - 3), QPointF(x, c.y() + 3));
-    }
+    const int side = std::min(width(), height()) - 12;
+    QApplication::windowIcon().paint(&p, QRect((width() - side) / 2, (height() - side) / 2, side, side));
   }
 };
 

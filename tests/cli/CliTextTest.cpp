@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "cli/QVLCliText.h"
+#include "data/QVLDisplayText.h"
 
 namespace qvl {
 namespace {
@@ -14,14 +15,17 @@ TEST(CliText, Latin1NamesBecomeUtf8) {
   EXPECT_EQ(Utf8Length(Latin1ToUtf8("Lef\xE8vre")), 7u);
 }
 
+// The list table takes these texts from the roster grid's rules.
 TEST(CliText, TierAndHeightAsTheRosterShowsThem) {
-  EXPECT_EQ(TierText(0), "-");
-  EXPECT_EQ(TierText(1), "Gold");
-  EXPECT_EQ(TierText(3), "Bronze");
-  EXPECT_EQ(TierText(4), "-");
-  EXPECT_EQ(HeightText(74), "6' 2\"");
-  EXPECT_EQ(HeightText(72), "6' 0\"");
-  EXPECT_EQ(HeightText(5), "0' 5\"");
+  auto tier = [](int64_t code) { return DisplayText(TDisplayRule::drTier, {}, code); };
+  auto height = [](int64_t code) { return DisplayText(TDisplayRule::drHeight, {}, code); };
+  EXPECT_EQ(tier(0), "-");
+  EXPECT_EQ(tier(1), "Gold");
+  EXPECT_EQ(tier(3), "Bronze");
+  EXPECT_EQ(tier(4), "-");
+  EXPECT_EQ(height(74), "6' 2\"");
+  EXPECT_EQ(height(72), "6' 0\"");
+  EXPECT_EQ(height(5), "0' 5\"");
 }
 
 TEST(CliText, WholeNumbersAreTheWholeText) {
