@@ -24,6 +24,10 @@ namespace qvlgui {
 
 TQuorvaleOptions* QuorvaleOptions = nullptr;
 
+qvl::TAttributeRange CurrentAttributeRange() {
+  return QuorvaleOptions ? QuorvaleOptions->AttributeRange() : qvl::AttributeRangeFor(false);
+}
+
 namespace {
 
 const char* const RecentSection = "Recent";

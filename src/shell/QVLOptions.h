@@ -66,4 +66,8 @@ bool WriteOptionsFile(const TQuorvaleOptions& options);
 // the event loop has finished.
 extern TQuorvaleOptions* QuorvaleOptions;
 
+// The attribute range of the options of this run, 0..99 while no options
+// object exists (a dialog built in a test without one).
+qvl::TAttributeRange CurrentAttributeRange();
+
 }  // namespace qvlgui

@@ -1,0 +1,157 @@
+#include "editors/attrframe.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QSlider>
+
+namespace qvlgui {
+
+namespace {
+
+// Design places of the parts within the 418-pixel row. The name stretches
+// with the row; the value and the bar keep their distance to its right edge.
+constexpr int NameLeft = 3, NameTop = 7, NameWidth = 148, LabelHeight = 16;
+constexpr int ValueLeft = 125, ValueWidth = 27;
+constexpr int BarLeft = 147, BarTop = 1, BarWidth = 257, BarHeight = 27;
+constexpr int ComboLeft = 154, ComboWidth = 145, ComboHeight = 24;
+
+// Clears a flag when the scope ends, also when an exception leaves it.
+class TFlagGuard {
+ public:
+  explicit TFlagGuard(bool& flag) : FFlag(flag) { FFlag = true; }
+  ~TFlagGuard() { FFlag = false; }
+  TFlagGuard(const TFlagGuard&) = delete;
+  TFlagGuard& operator=(const TFlagGuard&) = delete;
+
+ private:
+  bool& FFlag;
+};
+
+}  // namespace
+
+TAttributeFrame::TAttributeFrame(QWidget* parent)
+    : QFrame(parent),
+      FAttribute(new QLabel(this)),
+      FValue(new QLabel(this)),
+      FTrackBar(new QSlider(Qt::Horizontal, this)),
+      cbCombo(new QComboBox(this)) {
+  resize(DesignWidth, DesignHeight);
+  QFont rowFont = font();
+  rowFont.setPixelSize(11);
+  setFont(rowFont);
+  // Tabbing into the row lands on the bar, where the keys act.
+  setFocusPolicy(Qt::NoFocus);
+  setFocusProxy(FTrackBar);
+
+  FAttribute->setObjectName(QStringLiteral("FAttribute"));
+  QFont nameFont = rowFont;
+  nameFont.setPixelSize(12);
+  FAttribute->setFont(nameFont);
+  FAttribute->setAutoFillBackground(true);
+  FAttribute->setBackgroundRole(QPalette::Button);
+  FAttribute->setForegroundRole(QPalette::WindowText);
+
+  FValue->setObjectName(QStringLiteral("FValue"));
+  QFont valueFont = rowFont;
+  valueFont.setPixelSize(12);
+  valueFont.setBold(true);
+  FValue->setFont(valueFont);
+  FValue->setAttribute(Qt::WA_TranslucentBackground);
+
+  FTrackBar->setObjectName(QStringLiteral("FTrackBar"));
+  FTrackBar->setPageStep(5);
+  FTrackBar->setSingleStep(1);
+  FTrackBar->setTickInterval(5);
+  FTrackBar->setTickPosition(QSlider::TicksBelow);
+  FTrackBar->setFocusPolicy(Qt::StrongFocus);
+  // The groove is filled from the start up to the value: the bar's
+  // selection always runs from its start to the current position.
+  FTrackBar->setStyleSheet(QStringLiteral(
+      "QSlider::groove:horizontal { height: 6px; background: palette(mid); border-radius: 3px; }"
+      "QSlider::sub-page:horizontal { background: palette(highlight); border-radius: 3px; }"
+      "QSlider::handle:horizontal { width: 10px; margin: -6px 0; border-radius: 3px;"
+      " background: palette(button); border: 1px solid palette(dark); }"));
+  FTrackBar->installEventFilter(this);
+  connect(FTrackBar, &QSlider::valueChanged, this, [this] { FTrackBarChange(); });
+
+  cbCombo->setObjectName(QStringLiteral("cbCombo"));
+  cbCombo->hide();
+
+  PlaceParts();
+  FTrackBarChange();
+}
+
+void TAttributeFrame::SetAttributeName(const QString& name) { FAttribute->setText(name); }
+QString TAttributeFrame::AttributeName() const { return FAttribute->text(); }
+// A new range may move the bar; that is no move of the user's.
+void TAttributeFrame::SetMin(int min) {
+  TFlagGuard updating(FUpdating);
+  FTrackBar->setMinimum(min);
+}
+
+void TAttributeFrame::SetMax(int max) {
+  TFlagGuard updating(FUpdating);
+  FTrackBar->setMaximum(max);
+}
+
+int TAttributeFrame::Min() const { return FTrackBar->minimum(); }
+int TAttributeFrame::Max() const { return FTrackBar->maximum(); }
+int TAttributeFrame::Value() const { return FTrackBar->value(); }
+
+void TAttributeFrame::SetValue(int value) {
+  TFlagGuard updating(FUpdating);
+  FTrackBar->setValue(value);
+  // The bar raises nothing when the position stays; the label must show
+  // the value all the same.
+  FTrackBarChange();
+  FUserChanged = false;
+}
+
+void TAttributeFrame::FTrackBarChange() {
+  FValue->setText(QString::number(FTrackBar->value()));
+  if (FUpdating) return;
+  FUserChanged = true;
+  if (OnChange) OnChange(this);
+}
+
+void TAttributeFrame::FrameEnter() {
+  FAttribute->setBackgroundRole(QPalette::Highlight);
+  FAttribute->setForegroundRole(QPalette::HighlightedText);
+  if (!FTrackBar->hasFocus()) FTrackBar->setFocus(Qt::OtherFocusReason);
+}
+
+void TAttributeFrame::FrameExit() {
+  FAttribute->setBackgroundRole(QPalette::Button);
+  FAttribute->setForegroundRole(QPalette::WindowText);
+}
+
+void TAttributeFrame::focusInEvent(QFocusEvent* event) {
+  QFrame::focusInEvent(event);
+  FrameEnter();
+}
+
+bool TAttributeFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FTrackBar) {
+    if (event->type() == QEvent::FocusIn) FrameEnter();
+    else if (event->type() == QEvent::FocusOut) FrameExit();
+  }
+  return QFrame::eventFilter(watched, event);
+}
+
+void TAttributeFrame::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  PlaceParts();
+}
+
+void TAttributeFrame::PlaceParts() {
+  const int grow = width() - DesignWidth;
+  FAttribute->setGeometry(NameLeft, NameTop, NameWidth + grow, LabelHeight);
+  FValue->setGeometry(ValueLeft + grow, NameTop, ValueWidth, LabelHeight);
+  FTrackBar->setGeometry(BarLeft + grow, BarTop, BarWidth, BarHeight);
+  cbCombo->setGeometry(ComboLeft + grow, BarTop, ComboWidth, ComboHeight);
+  // The value sits above the name's right end; keep it readable.
+  FValue->raise();
+}
+
+}  // namespace qvlgui
