@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
-  qt6-base-dev libsimpleini-dev fonts-liberation
+  qt6-base-dev qt6-webengine-dev libsimpleini-dev fonts-liberation
 )
 
 missing=()

@@ -11,6 +11,7 @@
 #include "shell/QVLDM.h"
 #include "shell/QVLMain.h"
 #include "shell/QVLOptions.h"
+#include "shell/donate.h"
 #include "vek/VekVersionBlock.h"
 
 VEK_VERSION_BLOCK(QVL_VERSION_MAJOR, QVL_VERSION_MINOR, QVL_VERSION_PATCH, QVL_VERSION_TWEAK)
@@ -44,6 +45,9 @@ int main(int argc, char* argv[]) {
   auto options = std::make_unique<TQuorvaleOptions>();
   QuorvaleOptions = options.get();
 
+  // The donation page's browser shares graphics contexts with the windows;
+  // this must be said before the application exists.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvale Editor"));
   QApplication::setWindowIcon(ProgramIcon());
@@ -54,6 +58,8 @@ int main(int argc, char* argv[]) {
     TEditorImages images;
     EditorImages = &images;
     mainForm.AttachImages(images);
+    TDonateForm donateForm;
+    DonateForm = &donateForm;
     TFileOpenFilter fileOpen(mainForm);
     app.installEventFilter(&fileOpen);
     mainForm.show();
@@ -67,6 +73,7 @@ int main(int argc, char* argv[]) {
     exitCode = QApplication::exec();
     app.removeEventFilter(&fileOpen);
     EditorImages = nullptr;
+    DonateForm = nullptr;
   }
 
   WriteOptionsFile(*options);

@@ -27,6 +27,7 @@
 #include "shell/QVLAbt.h"
 #include "shell/QVLDM.h"
 #include "shell/QVLOptions.h"
+#include "shell/donate.h"
 #include "shell/QVLOptsForm.h"
 #include "vek/VekDialogs.h"
 
@@ -338,10 +339,15 @@ void TQuorvaleMainForm::CreateActions() {
   SetExecute(WindowCascade1, [this] { FMdiArea->cascadeSubWindows(); });
   SetExecute(WindowTileHorizontal1, [this] { TileSubWindows(true); });
   SetExecute(WindowTileVertical1, [this] { TileSubWindows(false); });
-  // Edit Player(s), Global Edit Player(s), Global Editor, the grid export
-  // and the donation page get their handlers from the windows that carry
-  // them out; Search, Print, Copy Player, Paste Player and Depth Chart have
-  // no operation.
+  SetExecute(DonateAction, [this] {
+    // The program creates the window at start; a main window run without
+    // it (a test, an embedding) gets one of its own on first use.
+    if (!DonateForm) DonateForm = new TDonateForm(this);
+    DonateForm->ShowDonation();
+  });
+  // Edit Player(s), Global Edit Player(s), Global Editor and the grid
+  // export get their handlers from the windows that carry them out; Search,
+  // Print, Copy Player, Paste Player and Depth Chart have no operation.
 }
 
 void TQuorvaleMainForm::CreateMenus() {

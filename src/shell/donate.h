@@ -1,0 +1,72 @@
+// The donation window: a small local page with a PayPal payment button and a
+// thank-you text, shown in an embedded browser. The page lives as the lines
+// of a hidden text control and is written into the browser each time the
+// window is shown.
+//
+// The window is created hidden when the program starts, but the browser
+// engine is expensive to start (a separate process and hundreds of
+// megabytes), so it is created on the first ShowDonation only: users who
+// never open the page pay nothing for it.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QPlainTextEdit;
+class QWebEngineView;
+
+namespace qvlgui {
+
+// Where the page's form posts to and where its button picture comes from.
+inline constexpr const char* PayPalEndpoint = "https://www.paypal.com/cgi-bin/webscr";
+inline constexpr const char* PayPalButtonPicture = "https://www.paypal.com/en_US/i/btn/x-click-but21.gif";
+// The account the donations go to and the name that thanks the donor.
+inline constexpr const char* DonationRecipient = "donations@quorvale.org";
+inline constexpr const char* DonationSignature = "The Quorvale Editor team";
+
+// The page's picture line, removed when the picture file is missing.
+inline constexpr const char* PictureLine =
+    "<p><img border=\"0\" src=\"Tovanne.gif\" width=\"222\" height=\"148\"></p>";
+
+// The page as written: its 24 lines, before the picture is adjusted.
+QStringList DonationPageLines();
+
+// The browser routines. NavigateBlank shows "about:blank"; EnsureDocument
+// does so when the browser shows nothing yet; LoadHTMLString replaces
+// whatever the browser shows by html. Local files named in html are
+// reachable from it.
+void NavigateBlank(QWebEngineView* browser);
+void EnsureDocument(QWebEngineView* browser);
+void LoadHTMLString(QWebEngineView* browser, const QString& html);
+
+class TDonateForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  // FormCreate: builds the hidden page text and adjusts its picture line
+  // for pictureFile (by default Images/Tovanne.gif beside the program).
+  explicit TDonateForm(QWidget* parent = nullptr, const QString& pictureFile = DefaultPictureFile());
+  ~TDonateForm() override;
+
+  static QString DefaultPictureFile();
+
+  // Writes the page into the browser (creating the browser the first time)
+  // and shows the window without making it modal.
+  void ShowDonation();
+
+  // The page text as ShowDonation writes it: the lines joined by CR LF.
+  QString PageText() const;
+  // The browser, or null before the first ShowDonation.
+  QWebEngineView* Browser() const { return FBrowser; }
+
+ private:
+  void FormCreate(const QString& pictureFile);
+
+  QPlainTextEdit* FMemo;
+  QWebEngineView* FBrowser = nullptr;
+};
+
+// The donation window of this run, created hidden at start.
+extern TDonateForm* DonateForm;
+
+}  // namespace qvlgui
