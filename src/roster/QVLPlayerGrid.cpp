@@ -675,8 +675,10 @@ void TPlayerGrid::FillGrid(const qvl::TPlayerList& players) {
 }
 
 bool TPlayerGrid::PlayerChanged(qvl::TQVLPlayer* player) {
+  // Rows hidden by the filter are rewritten too: otherwise they would show
+  // the old values once the user clears the filter.
   const int row = d->Model->RowOf(player);
-  if (row < 0 || !d->Proxy->mapFromSource(d->Model->index(row, 0)).isValid()) return false;
+  if (row < 0) return false;
   d->Model->RefreshRow(row);
   return true;
 }

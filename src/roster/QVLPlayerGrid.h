@@ -35,9 +35,10 @@ class TPlayerGrid : public QWidget {
   // sort, filter, group and redraw once.
   void FillGrid(const qvl::TPlayerList& players);
 
-  // Rewrites the row of player, if a row that passes the current filter
-  // holds it; a row hidden by the filter is left as it is. Returns whether
-  // a row was rewritten.
+  // Rewrites the row of player, also when the filter hides it (the row then
+  // shows the new values once the filter lets it through, and a row whose
+  // new values pass the filter appears). Returns whether a row holds
+  // player.
   bool PlayerChanged(qvl::TQVLPlayer* player);
 
   // The caption of attribute column number 1..31.

@@ -90,7 +90,7 @@ class PlayerGridTest : public QObject {
   void filterButtonOpensCheckListThatFilters();
   void groupsNestWithCounts();
   void selectionSkipsGroupRows();
-  void playerChangedRewritesOnlyRowsThatPassTheFilter();
+  void playerChangedRewritesRowsTheFilterHides();
   void fillGridKeepsSortFilterGroupingAndSelection();
   void columnsAndBandsShowAndHide();
   void columnsStayInTheirBand();
@@ -326,17 +326,15 @@ void PlayerGridTest::selectionSkipsGroupRows() {
   QCOMPARE(doubleClicks.count(), 1);
 }
 
-void PlayerGridTest::playerChangedRewritesOnlyRowsThatPassTheFilter() {
+void PlayerGridTest::playerChangedRewritesRowsTheFilterHides() {
   FGrid->SetColumnFilter(kTier, {"Gold"});
   Player(0)->Height = 80;
   QVERIFY(FGrid->PlayerChanged(Player(0)));
   QCOMPARE(Text(0, kHeight), QStringLiteral("6' 8\""));
 
   Player(1)->Height = 80;  // tier "-": hidden by the filter
-  QVERIFY(!FGrid->PlayerChanged(Player(1)));
+  QVERIFY(FGrid->PlayerChanged(Player(1)));
   FGrid->ClearAllFilters();
-  QCOMPARE(Text(1, kHeight), QStringLiteral("6' 0\""));
-  FGrid->FillGrid(FSave->Players);
   QCOMPARE(Text(1, kHeight), QStringLiteral("6' 8\""));
 
   // A changed grouping value moves the row to its new group.
