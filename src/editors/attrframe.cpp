@@ -3,7 +3,10 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 namespace qvlgui {
 
@@ -28,13 +31,41 @@ class TFlagGuard {
   bool& FFlag;
 };
 
+// The styled groove shows the filled range, but a style sheet also stops
+// the style from drawing tick marks; they are drawn here, one every
+// tickInterval() positions, under the groove.
+class TTrackBar : public QSlider {
+ public:
+  using QSlider::QSlider;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QSlider::paintEvent(event);
+    const int interval = tickInterval();
+    if (interval <= 0 || maximum() <= minimum()) return;
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+    const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    const int span = groove.width() - handle.width();
+    const int first = groove.left() + handle.width() / 2;
+    QPainter painter(this);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    const int top = groove.center().y() + 7;
+    for (int value = minimum(); value <= maximum(); value += interval) {
+      const int x = first + QStyle::sliderPositionFromValue(minimum(), maximum(), value, span);
+      painter.drawLine(x, top, x, top + 3);
+    }
+  }
+};
+
 }  // namespace
 
 TAttributeFrame::TAttributeFrame(QWidget* parent)
     : QFrame(parent),
       FAttribute(new QLabel(this)),
       FValue(new QLabel(this)),
-      FTrackBar(new QSlider(Qt::Horizontal, this)),
+      FTrackBar(new TTrackBar(Qt::Horizontal, this)),
       cbCombo(new QComboBox(this)) {
   resize(DesignWidth, DesignHeight);
   QFont rowFont = font();

@@ -1,0 +1,53 @@
+// Opening the player editor on one player, as a double click on a grid row
+// does: build the dialog (lists, 31 attribute rows with the attribute name
+// file read, 74 ability boxes), load the player, show it painted, close it.
+// Runs on the offscreen platform.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include "data/QVLDemo.h"
+#include "data/QVLGameSave.h"
+#include "editors/QVLPlyEdtr.h"
+
+namespace {
+
+qvl::TQuorvaleGameSave& Demo() {
+  static qvl::TQuorvaleGameSave save("demo.ros", qvl::MakeDemoSave(qvl::sfRoster));
+  return save;
+}
+
+void BM_OpenPlayerEditor(benchmark::State& state) {
+  qvl::TQVLPlayer& player = *Demo().Players.Items(10);
+  for (auto _ : state) {
+    qvlgui::TEditPlayerMain editor(nullptr, qvl::AttributeRangeFor(false));
+    // Once the dialog runs: paint what the user sees, then Cancel.
+    QTimer::singleShot(0, &editor, [&editor] {
+      editor.repaint();
+      editor.reject();
+    });
+    benchmark::DoNotOptimize(editor.EditSinglePlayer(player));
+  }
+}
+BENCHMARK(BM_OpenPlayerEditor)->Unit(benchmark::kMillisecond);
+
+// The building alone, without showing: what FormCreate costs.
+void BM_BuildPlayerEditor(benchmark::State& state) {
+  for (auto _ : state) {
+    qvlgui::TEditPlayerMain editor(nullptr, qvl::AttributeRangeFor(false));
+    benchmark::DoNotOptimize(&editor);
+  }
+}
+BENCHMARK(BM_BuildPlayerEditor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  benchmark::Initialize(&argc, argv);
+  QApplication app(argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

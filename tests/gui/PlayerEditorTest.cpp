@@ -1,0 +1,825 @@
+// The player editor driven as a user drives it: every field loaded into its
+// box and stored back from it, the header card, the attribute rows and the
+// ability boxes, Cancel in all its forms, stored values that the boxes have
+// no place for, missing birth dates, several players at once, and an
+// attribute name file that cannot name every row.
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <map>
+#include <set>
+
+#include "data/QVLConst.h"
+#include "data/QVLGameSave.h"
+#include "data/QVLRecordLayout.h"
+#include "editors/QVLPlyEdtr.h"
+#include "editors/attrframe.h"
+#include "support/ModalDriver.h"
+#include "support/SaveFixture.h"
+#include "support/ScriptedDialogs.h"
+
+using namespace qvlgui;
+using qvl::TQVLPlayer;
+using qvl::test::TScriptedDialogs;
+using qvl::test::TTempDir;
+
+namespace {
+
+constexpr qvl::TAttributeRange kNormal{0, 99};
+constexpr qvl::TAttributeRange kLarge{0, 127};
+
+// Players over noise, so that a stray write into any record value shows.
+struct TPlayers {
+  explicit TPlayers(int count, uint64_t seed = 5) {
+    qvl::test::TSaveFixture fixture(qvl::sfRoster, seed);
+    const char* last[] = {"Smith", "Jones", "Brown", "Green"};
+    for (int i = 0; i < count; ++i) fixture.AddPlayer(2 * i, i == 0 ? "John" : "Al", last[i % 4]);
+    Save = std::make_unique<qvl::TQuorvaleGameSave>("editor.ros", fixture.Bytes());
+  }
+  TQVLPlayer& operator[](int i) const { return *Save->Players.Items(i); }
+  std::unique_ptr<qvl::TQuorvaleGameSave> Save;
+};
+
+const TEditorField& Field(std::string_view controlName) {
+  for (const TEditorField& field : EditorFields())
+    if (field.ControlName == controlName) return field;
+  qFatal("no editor field %s", std::string(controlName).c_str());
+}
+
+// The record field a list or spin box edits.
+const qvl::TRecordField& RecordFieldOf(const TEditorField& field) {
+  for (const qvl::TRecordField& f : qvl::RecordFields())
+    if (f.Kind == qvl::TFieldKind::fkInt32 && f.Int32Member == field.Member) return f;
+  qFatal("no record field for %s", std::string(field.ControlName).c_str());
+}
+
+void Set(TQVLPlayer& player, const char* recordField, int64_t value) {
+  qvl::FindRecordField(recordField)->Set(player, value);
+}
+
+// Every named value of a player by its record name, plus the two names.
+std::map<QString, int64_t> Values(const TQVLPlayer& player) {
+  std::map<QString, int64_t> values;
+  for (const qvl::TRecordField& f : qvl::RecordFields())
+    values[QString::fromLatin1(f.Name.data(), static_cast<qsizetype>(f.Name.size()))] = f.Get(player);
+  values[QStringLiteral("FirstName")] = static_cast<int64_t>(std::hash<std::string>{}(player.FirstName));
+  values[QStringLiteral("LastName")] = static_cast<int64_t>(std::hash<std::string>{}(player.LastName));
+  return values;
+}
+
+// The names of the values that differ.
+QStringList Changed(const std::map<QString, int64_t>& before, const TQVLPlayer& player) {
+  QStringList names;
+  for (const auto& [name, value] : Values(player))
+    if (before.at(name) != value) names << name;
+  return names;
+}
+
+// Every General-tab value in a list or spin box set to an item the box
+// has, spread over the lists so that a box showing the wrong item shows.
+void SetListedValues(TQVLPlayer& player) {
+  int k = 0;
+  for (const TEditorField& field : EditorFields()) {
+    if (field.Control == TEditorControl::ecList) player.*field.Member = field.First + (3 * k++ + 1) % field.ItemCount();
+    if (field.Control == TEditorControl::ecSpin) player.*field.Member = field.First + 40 + k++;
+  }
+  player.SetBirthDate(std::chrono::year_month_day{std::chrono::year(1984), std::chrono::month(12), std::chrono::day(31)});
+  for (int n = 1; n <= qvl::kAttributeCount; ++n) player.SetAttribute(n, 40 + n);
+}
+
+template <class T>
+T* Box(TEditPlayerMain& editor, std::string_view controlName) {
+  return qobject_cast<T*>(editor.FieldBox(Field(controlName)));
+}
+
+// Picks item index of a list the way a user does: opens the drop-down list
+// and clicks the item.
+void Pick(QComboBox* box, int index) {
+  box->showPopup();
+  QAbstractItemView* view = box->view();
+  const QModelIndex item = view->model()->index(index, box->modelColumn());
+  view->scrollTo(item);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+  QCOMPARE(box->currentIndex(), index);
+  QVERIFY(!view->isVisible());
+}
+
+void Accept(TEditPlayerMain& editor) { QTest::mouseClick(editor.btnOK, Qt::LeftButton); }
+
+using TAct = std::function<void(TEditPlayerMain&)>;
+
+// Runs open (which shows editor modally) while act plays the user. A check
+// that fails inside act must not leave the dialog open, so it is closed
+// with Cancel then. ran tells whether the dialog showed at all.
+bool Run(TEditPlayerMain& editor, const std::function<bool()>& open, const TAct& act, bool& ran) {
+  auto shown = qvl::test::OnNextModal([&editor, &act](QDialog* dialog) {
+    act(editor);
+    if (dialog->isVisible()) dialog->reject();
+  });
+  const bool result = open();
+  ran = *shown;
+  return result;
+}
+
+}  // namespace
+
+class PlayerEditorTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+
+  void fieldTableCoversEveryPlayerValue();
+  void loadsAndStoresEveryField();
+  void listsAndHeaderFollowTheStoredCodes_data();
+  void listsAndHeaderFollowTheStoredCodes();
+  void ageCountsQuarterDayYears_data();
+  void ageCountsQuarterDayYears();
+  void attributeRowsClipButKeepUntouchedValues_data();
+  void attributeRowsClipButKeepUntouchedValues();
+  void fourthQuarterComebackBoxStandsForAbility29();
+  void cancelLeavesThePlayerUntouched_data();
+  void cancelLeavesThePlayerUntouched();
+  void storedValuesWithoutAPlaceSurviveAccept_data();
+  void storedValuesWithoutAPlaceSurviveAccept();
+  void userCanLeaveAndReturnToAStoredValue();
+  void missingOrImpossibleBirthDateStaysUnlessPicked_data();
+  void missingOrImpossibleBirthDateStaysUnlessPicked();
+  void multiPlayerShowsGeneralTabWithNoValues();
+  void multiPlayerAppliesExactlyTheChangedFields();
+  void multiPlayerAppliesEveryList();
+  void attributeNameFileProblemsAreReportedOnce_data();
+  void attributeNameFileProblemsAreReportedOnce();
+  void layoutFollowsTheDesign();
+
+ private:
+  std::unique_ptr<TEditPlayerMain> NewEditor(qvl::TAttributeRange range = kNormal) {
+    return std::make_unique<TEditPlayerMain>(nullptr, range, FNamesFile);
+  }
+  // Edits player in a fresh editor; true when it was accepted.
+  bool EditSingle(TQVLPlayer& player, const TAct& act, qvl::TAttributeRange range = kNormal) {
+    auto editor = NewEditor(range);
+    bool ran = false;
+    const bool result = Run(*editor, [&] { return editor->EditSinglePlayer(player); }, act, ran);
+    if (!ran) qWarning("the editor never showed");
+    return result && ran;
+  }
+
+  std::unique_ptr<TTempDir> FDir;
+  std::string FNamesFile;
+};
+
+void PlayerEditorTest::initTestCase() {
+  // The offscreen platform says for every drop-down list that it cannot
+  // raise it or grab the keyboard; nothing depends on either.
+  static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (!message.startsWith(QLatin1String("This plugin does not support"))) previous(type, context, message);
+  });
+  FDir = std::make_unique<TTempDir>();
+  FNamesFile = (*FDir / "QVLAttributes.txt").string();
+  QFile file(QString::fromStdString(FNamesFile));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  for (int n = 1; n <= qvl::kAttributeCount; ++n) file.write(QByteArray("Name ") + QByteArray::number(n) + "\r\n");
+}
+
+void PlayerEditorTest::fieldTableCoversEveryPlayerValue() {
+  // Every value of the record that a user may edit has exactly one box:
+  // a value added to the player and not to the editor's table shows here.
+  for (const qvl::TRecordField& f : qvl::RecordFields()) {
+    if (f.Kind != qvl::TFieldKind::fkInt32 || !f.Encoded) continue;
+    const auto count = std::count_if(EditorFields().begin(), EditorFields().end(),
+                                     [&f](const TEditorField& field) { return field.Member == f.Int32Member; });
+    QVERIFY2(count == 1, std::string(f.Name).c_str());
+  }
+  const auto dates = std::count_if(EditorFields().begin(), EditorFields().end(),
+                                   [](const TEditorField& field) { return field.Control == TEditorControl::ecDate; });
+  QCOMPARE(dates, 1);
+
+  auto editor = NewEditor();
+  std::set<std::pair<int, int>> places[2];
+  for (const TEditorField& field : EditorFields()) {
+    const QString name = QString::fromLatin1(field.ControlName.data(), static_cast<qsizetype>(field.ControlName.size()));
+    QWidget* box = editor->findChild<QWidget*>(name);
+    QVERIFY2(box && box == editor->FieldBox(field), qPrintable(name));
+    QCOMPARE(editor->FieldLabel(field)->text(), QString::fromLatin1(field.Caption.data(), static_cast<qsizetype>(field.Caption.size())));
+    QVERIFY2(places[int(field.Group)].insert({field.Row, field.Column}).second, qPrintable(name));
+    const bool general = field.Group == TEditorGroup::egGeneral;
+    QCOMPARE(!editor->FieldLabel(field)->toolTip().isEmpty(), general);
+    const bool boxHint = general && field.Control != TEditorControl::ecName && field.Control != TEditorControl::ecDate;
+    QCOMPARE(!box->toolTip().isEmpty(), boxHint);
+    if (auto* list = qobject_cast<QComboBox*>(box)) {
+      QCOMPARE(list->count(), field.ItemCount());
+      for (int i = 0; i < list->count(); ++i) {
+        QCOMPARE(list->itemText(i), field.ItemText(field.First + i));
+        QCOMPARE(list->itemData(i).toInt(), field.First + i);
+      }
+    }
+  }
+  QCOMPARE(editor->FieldBox(Field("cbJersey"))->toolTip(), QStringLiteral("Jersey Number"));
+  QCOMPARE(editor->FieldLabel(Field("DOBPicker"))->toolTip(), QStringLiteral("Date Of Birth"));
+  QCOMPARE(Box<QComboBox>(*editor, "cbPos")->itemText(10), QStringLiteral("OLB"));
+  QCOMPARE(Box<QComboBox>(*editor, "cbTier")->itemText(0), QStringLiteral("-"));
+  QCOMPARE(Box<QComboBox>(*editor, "cbLeftWrist")->itemText(11), QStringLiteral("Forarm QB White"));
+}
+
+void PlayerEditorTest::loadsAndStoresEveryField() {
+  TPlayers players(1);
+  TQVLPlayer& player = players[0];
+  SetListedValues(player);
+  player.SetAbility(7, 1);
+  player.SetAbility(8, 0);
+  const auto before = Values(player);
+
+  QStringList expectedChanges;
+  std::map<const TEditorField*, int> expected;
+  QDate pickedDate;
+  const bool accepted = EditSingle(player, [&](TEditPlayerMain& editor) {
+    QCOMPARE(editor.FPageControl->currentWidget(), editor.tsGeneral);
+    for (const TEditorField& field : EditorFields()) {
+      QWidget* box = editor.FieldBox(field);
+      switch (field.Control) {
+        case TEditorControl::ecName:
+          QCOMPARE(static_cast<QLineEdit*>(box)->text(), QString::fromStdString(player.*field.Text));
+          QVERIFY(!box->isEnabled());
+          break;
+        case TEditorControl::ecList: {
+          auto* list = static_cast<QComboBox*>(box);
+          const int value = player.*field.Member;
+          QCOMPARE(list->currentIndex(), value - field.First);
+          QCOMPARE(list->currentText(), field.ItemText(value));
+          const int next = (list->currentIndex() + 1) % field.ItemCount();
+          Pick(list, next);
+          expected[&field] = field.First + next;
+          expectedChanges << QString::fromLatin1(RecordFieldOf(field).Name.data());
+          break;
+        }
+        case TEditorControl::ecSpin: {
+          auto* spin = static_cast<QSpinBox*>(box);
+          QCOMPARE(spin->value(), player.*field.Member);
+          QTest::keyClick(spin, Qt::Key_Up);
+          expected[&field] = player.*field.Member + 1;
+          expectedChanges << QString::fromLatin1(RecordFieldOf(field).Name.data());
+          break;
+        }
+        case TEditorControl::ecDate: {
+          auto* date = static_cast<QDateEdit*>(box);
+          QCOMPARE(date->date(), QDate(1984, 12, 31));
+          QTest::keyClick(date, Qt::Key_Down);
+          pickedDate = date->date();
+          QVERIFY(pickedDate.isValid() && pickedDate != QDate(1984, 12, 31));
+          break;
+        }
+      }
+    }
+    QCOMPARE(editor.AttributeRow(3)->Value(), 43);
+    QTest::keyClick(editor.AttributeRow(3)->TrackBar(), Qt::Key_Right);
+    QVERIFY(editor.AbilityBox(7)->isChecked());
+    QVERIFY(!editor.AbilityBox(8)->isChecked());
+    QTest::mouseClick(editor.AbilityBox(7), Qt::LeftButton);
+    QTest::mouseClick(editor.AbilityBox(8), Qt::LeftButton);
+    Accept(editor);
+  });
+  QVERIFY(accepted);
+  for (const auto& [field, value] : expected)
+    QVERIFY2(player.*field->Member == value, std::string(field->ControlName).c_str());
+  const qvl::TBirthDate stored = player.GetBirthDate();
+  QVERIFY(stored);
+  QCOMPARE(QDate(int(stored->year()), int(unsigned(stored->month())), int(unsigned(stored->day()))), pickedDate);
+  QCOMPARE(player.GetAttribute(3), 44);
+  QCOMPARE(player.GetAbility(7), 0);
+  QCOMPARE(player.GetAbility(8), 1);
+
+  // Nothing else moved: no other attribute, ability or record value.
+  QStringList changed = Changed(before, player);
+  changed.removeAll(QStringLiteral("BirthYear"));
+  changed.removeAll(QStringLiteral("BirthMonth"));
+  changed.removeAll(QStringLiteral("BirthDay"));
+  expectedChanges << "Attribute3" << "Ability7" << "Ability8";
+  changed.sort();
+  expectedChanges.sort();
+  QCOMPARE(changed, expectedChanges);
+}
+
+void PlayerEditorTest::listsAndHeaderFollowTheStoredCodes_data() {
+  QTest::addColumn<QString>("recordField");
+  QTest::addColumn<int>("value");
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<int>("index");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("headerLabel");
+  QTest::addColumn<QString>("headerText");
+  QTest::newRow("height 74") << "Height" << 74 << "cbHeight" << 62 << "6' 2\"" << "lblHeight" << "6' 2\"";
+  QTest::newRow("height 12") << "Height" << 12 << "cbHeight" << 0 << "1' 0\"" << "lblHeight" << "1' 0\"";
+  QTest::newRow("face mask 1") << "FaceMask" << 1 << "cbFaceMask" << 0 << "Type 1" << "" << "";
+  QTest::newRow("face mask 30") << "FaceMask" << 30 << "cbFaceMask" << 29 << "Type 30" << "" << "";
+  QTest::newRow("skin tone 0") << "SkinTone" << 0 << "cbSkin" << 0 << "SkinTone 1" << "" << "";
+  QTest::newRow("left shoe 7") << "LeftShoe" << 7 << "cbLeftShoe" << 7 << "Color 8" << "" << "";
+  QTest::newRow("tier 2") << "Tier" << 2 << "cbTier" << 2 << "Silver" << "lblTier" << "Silver";
+  QTest::newRow("tier 0") << "Tier" << 0 << "cbTier" << 0 << "-" << "lblTier" << "-";
+  QTest::newRow("position 16") << "Position" << 16 << "cbPos" << 16 << "DE" << "lblPosition" << "DE";
+  QTest::newRow("jersey 99") << "Jersey" << 99 << "cbJersey" << 99 << "99" << "lblJersey" << "99";
+  QTest::newRow("right elbow 14") << "RightElbow" << 14 << "cbRightElbow" << 14 << "Turftape Team" << "" << "";
+}
+
+void PlayerEditorTest::listsAndHeaderFollowTheStoredCodes() {
+  QFETCH(QString, recordField);
+  QFETCH(int, value);
+  QFETCH(QString, box);
+  QFETCH(int, index);
+  QFETCH(QString, text);
+  QFETCH(QString, headerLabel);
+  QFETCH(QString, headerText);
+  TPlayers players(1);
+  TQVLPlayer& player = players[0];
+  SetListedValues(player);
+  player.Weight = 231;
+  Set(player, qPrintable(recordField), value);
+  QVERIFY(EditSingle(player, [&](TEditPlayerMain& editor) {
+    auto* list = editor.findChild<QComboBox*>(box);
+    QCOMPARE(list->currentIndex(), index);
+    QCOMPARE(list->currentText(), text);
+    if (!headerLabel.isEmpty()) QCOMPARE(editor.findChild<QLabel*>(headerLabel)->text(), headerText);
+    QCOMPARE(editor.lblPlayerName->text(), QStringLiteral("John Smith"));
+    QCOMPARE(editor.lblWeight->text(), QStringLiteral("231"));
+    Accept(editor);
+  }));
+  QCOMPARE(qvl::FindRecordField(qPrintable(recordField))->Get(player), value);
+}
+
+void PlayerEditorTest::ageCountsQuarterDayYears_data() {
+  QTest::addColumn<QDateTime>("now");
+  QTest::addColumn<QString>("age");
+  QTest::newRow("11:00 on the 26th birthday") << QDateTime(QDate(2010, 12, 31), QTime(11, 0)) << "25";
+  QTest::newRow("13:00 on the 26th birthday") << QDateTime(QDate(2010, 12, 31), QTime(13, 0)) << "26";
+  QTest::newRow("noon is exactly 26 years") << QDateTime(QDate(2010, 12, 31), QTime(12, 0)) << "26";
+  QTest::newRow("the birth day") << QDateTime(QDate(1984, 12, 31), QTime(23, 0)) << "0";
+}
+
+void PlayerEditorTest::ageCountsQuarterDayYears() {
+  QFETCH(QDateTime, now);
+  QFETCH(QString, age);
+  TPlayers players(1);
+  SetListedValues(players[0]);  // born 1984-12-31
+  auto editor = NewEditor();
+  editor->Now = [now] { return now; };
+  bool ran = false;
+  Run(*editor, [&] { return editor->EditSinglePlayer(players[0]); },
+      [&](TEditPlayerMain& e) { QCOMPARE(e.lblAge->text(), age); }, ran);
+  QVERIFY(ran);
+}
+
+void PlayerEditorTest::attributeRowsClipButKeepUntouchedValues_data() {
+  QTest::addColumn<bool>("large");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("shown");
+  QTest::addColumn<int>("stored");
+  QTest::newRow("0-99, untouched") << false << 0 << 99 << 110;
+  QTest::newRow("0-99, moved down") << false << int(Qt::Key_Left) << 99 << 98;
+  QTest::newRow("0-127, untouched") << true << 0 << 110 << 110;
+  QTest::newRow("0-127, moved up") << true << int(Qt::Key_Right) << 110 << 111;
+}
+
+void PlayerEditorTest::attributeRowsClipButKeepUntouchedValues() {
+  QFETCH(bool, large);
+  QFETCH(int, key);
+  QFETCH(int, shown);
+  QFETCH(int, stored);
+  TPlayers players(1);
+  TQVLPlayer& player = players[0];
+  SetListedValues(player);
+  player.SetAttribute(5, 110);
+  const auto before = Values(player);
+  QVERIFY(EditSingle(
+      player,
+      [&](TEditPlayerMain& editor) {
+        TAttributeFrame* row = editor.AttributeRow(5);
+        QCOMPARE(row->Max(), large ? 127 : 99);
+        QCOMPARE(row->Min(), 0);
+        QCOMPARE(row->Value(), shown);
+        QCOMPARE(row->ValueLabel()->text(), QString::number(shown));
+        if (key) QTest::keyClick(row->TrackBar(), Qt::Key(key));
+        Accept(editor);
+      },
+      large ? kLarge : kNormal));
+  QCOMPARE(player.GetAttribute(5), stored);
+  QCOMPARE(Changed(before, player), stored == 110 ? QStringList() : QStringList{"Attribute5"});
+}
+
+void PlayerEditorTest::fourthQuarterComebackBoxStandsForAbility29() {
+  QCOMPARE(qvl::AbilityName(29), std::string_view("Fourth Quarter Comeback"));
+  TPlayers players(1);
+  TQVLPlayer& player = players[0];
+  for (int k = 0; k <= qvl::MaxAbilityIndex; ++k) player.SetAbility(k, k == 29 ? 1 : 0);
+  const auto before = Values(player);
+  QVERIFY(EditSingle(player, [&](TEditPlayerMain& editor) {
+    for (int k = 0; k <= qvl::MaxAbilityIndex; ++k) {
+      QCheckBox* box = editor.AbilityBox(k);
+      QCOMPARE(box->objectName(), QStringLiteral("cbAbility%1").arg(k));
+      QCOMPARE(box->isChecked(), k == 29);
+      if (k != 29) QCOMPARE(box->text().toStdString(), std::string(qvl::AbilityName(k)));
+    }
+    QCOMPARE(editor.AbilityBox(29)->text(), QStringLiteral("4th Quarter Comeback"));
+    QTest::mouseClick(editor.AbilityBox(29), Qt::LeftButton);
+    Accept(editor);
+  }));
+  QCOMPARE(player.GetAbility(29), 0);
+  QCOMPARE(Changed(before, player), QStringList{"Ability29"});
+}
+
+void PlayerEditorTest::cancelLeavesThePlayerUntouched_data() {
+  QTest::addColumn<int>("way");
+  QTest::newRow("Cancel button") << 0;
+  QTest::newRow("Esc") << 1;
+  QTest::newRow("close box") << 2;
+}
+
+void PlayerEditorTest::cancelLeavesThePlayerUntouched() {
+  QFETCH(int, way);
+  TPlayers players(1);
+  TQVLPlayer& player = players[0];
+  SetListedValues(player);
+  const auto before = Values(player);
+  auto editor = NewEditor();
+  bool ran = false;
+  const bool result = Run(*editor, [&] { return editor->EditSinglePlayer(player); },
+                          [&](TEditPlayerMain& e) {
+                            Pick(Box<QComboBox>(e, "cbPos"), 3);
+                            QTest::keyClick(Box<QSpinBox>(e, "seWeight"), Qt::Key_Up);
+                            QTest::keyClick(e.AttributeRow(1)->TrackBar(), Qt::Key_Left);
+                            QTest::mouseClick(e.AbilityBox(0), Qt::LeftButton);
+                            switch (way) {
+                              case 0: QTest::mouseClick(e.btnCancel, Qt::LeftButton); break;
+                              case 1: QTest::keyClick(Box<QComboBox>(e, "cbPos"), Qt::Key_Escape); break;
+                              default: e.close(); break;
+                            }
+                            QVERIFY(!e.isVisible());
+                          },
+                          ran);
+  QVERIFY(ran);
+  QVERIFY(!result);
+  QCOMPARE(Changed(before, player), QStringList());
+}
+
+void PlayerEditorTest::storedValuesWithoutAPlaceSurviveAccept_data() {
+  QTest::addColumn<QString>("recordField");
+  QTest::addColumn<int>("value");
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("headerLabel");
+  QTest::addColumn<QString>("headerText");
+  QTest::newRow("jersey 120") << "Jersey" << 120 << "cbJersey" << "120 (not in list)" << "lblJersey" << "120";
+  QTest::newRow("position 20") << "Position" << 20 << "cbPos" << "20 (not in list)" << "lblPosition" << "20";
+  QTest::newRow("height 11") << "Height" << 11 << "cbHeight" << "0' 11\" (not in list)" << "lblHeight" << "0' 11\"";
+  QTest::newRow("face mask 0") << "FaceMask" << 0 << "cbFaceMask" << "Type 0 (not in list)" << "" << "";
+  QTest::newRow("face mask 31") << "FaceMask" << 31 << "cbFaceMask" << "Type 31 (not in list)" << "" << "";
+  QTest::newRow("skin tone 6") << "SkinTone" << 6 << "cbSkin" << "SkinTone 7 (not in list)" << "" << "";
+  QTest::newRow("face 7") << "Face" << 7 << "cbFace" << "Face 8 (not in list)" << "" << "";
+  QTest::newRow("muscle 3") << "Muscle" << 3 << "cbMuscle" << "3 (not in list)" << "" << "";
+  QTest::newRow("face shield 3") << "FaceShield" << 3 << "cbFaceShield" << "3 (not in list)" << "" << "";
+  QTest::newRow("leg pads 3") << "LegPads" << 3 << "cbLegPads" << "3 (not in list)" << "" << "";
+  QTest::newRow("left wrist 15") << "LeftWrist" << 15 << "cbLeftWrist" << "15 (not in list)" << "" << "";
+  QTest::newRow("right wrist 15") << "RightWrist" << 15 << "cbRightWrist" << "15 (not in list)" << "" << "";
+  QTest::newRow("left elbow 15") << "LeftElbow" << 15 << "cbLeftElbow" << "15 (not in list)" << "" << "";
+  QTest::newRow("right elbow 15") << "RightElbow" << 15 << "cbRightElbow" << "15 (not in list)" << "" << "";
+  QTest::newRow("weight 100") << "Weight" << 100 << "seWeight" << "100 (out of range)" << "lblWeight" << "100";
+}
+
+void PlayerEditorTest::storedValuesWithoutAPlaceSurviveAccept() {
+  QFETCH(QString, recordField);
+  QFETCH(int, value);
+  QFETCH(QString, box);
+  QFETCH(QString, text);
+  QFETCH(QString, headerLabel);
+  QFETCH(QString, headerText);
+  TPlayers players(1);
+  TQVLPlayer& player = players[0];
+  SetListedValues(player);
+  Set(player, qPrintable(recordField), value);
+  const auto before = Values(player);
+  QVERIFY(EditSingle(player, [&](TEditPlayerMain& editor) {
+    QWidget* widget = editor.findChild<QWidget*>(box);
+    if (auto* list = qobject_cast<QComboBox*>(widget)) {
+      QCOMPARE(list->currentText(), text);
+      // The stored value is an extra item after the whole list.
+      QCOMPARE(list->currentIndex(), Field(box.toStdString()).ItemCount());
+    } else {
+      QCOMPARE(qobject_cast<QSpinBox*>(widget)->text(), text);
+    }
+    if (!headerLabel.isEmpty()) QCOMPARE(editor.findChild<QLabel*>(headerLabel)->text(), headerText);
+    Accept(editor);
+  }));
+  QCOMPARE(Changed(before, player), QStringList());
+}
+
+void PlayerEditorTest::userCanLeaveAndReturnToAStoredValue() {
+  TPlayers players(1);
+  TQVLPlayer& player = players[0];
+  SetListedValues(player);
+  player.Jersey = 120;
+  player.FaceMask = 0;
+  player.Weight = 100;
+  player.Photo = 7;
+  // Jersey and weight leave the stored value; face mask and photo leave and come back.
+  QVERIFY(EditSingle(player, [&](TEditPlayerMain& editor) {
+    Pick(Box<QComboBox>(editor, "cbJersey"), 5);
+    auto* faceMask = Box<QComboBox>(editor, "cbFaceMask");
+    Pick(faceMask, 4);
+    Pick(faceMask, 30);
+    QCOMPARE(faceMask->currentText(), QStringLiteral("Type 0 (not in list)"));
+    auto* weight = Box<QSpinBox>(editor, "seWeight");
+    QTest::keyClick(weight, Qt::Key_Up);
+    QCOMPARE(weight->value(), 150);
+    auto* photo = Box<QSpinBox>(editor, "sePhoto");
+    QTest::keyClick(photo, Qt::Key_Up);
+    QTest::keyClick(photo, Qt::Key_Down);
+    Accept(editor);
+  }));
+  QCOMPARE(player.Jersey, 5);
+  QCOMPARE(player.FaceMask, 0);
+  QCOMPARE(player.Weight, 150);
+  QCOMPARE(player.Photo, 7);
+
+  // Stepping back below the range returns to the stored weight.
+  player.Weight = 100;
+  QVERIFY(EditSingle(player, [&](TEditPlayerMain& editor) {
+    auto* weight = Box<QSpinBox>(editor, "seWeight");
+    QTest::keyClick(weight, Qt::Key_Up);
+    QTest::keyClick(weight, Qt::Key_Up);
+    QTest::keyClick(weight, Qt::Key_Down);
+    QTest::keyClick(weight, Qt::Key_Down);
+    QCOMPARE(weight->text(), QStringLiteral("100 (out of range)"));
+    Accept(editor);
+  }));
+  QCOMPARE(player.Weight, 100);
+
+  // Typing a weight replaces it.
+  QVERIFY(EditSingle(player, [&](TEditPlayerMain& editor) {
+    auto* weight = Box<QSpinBox>(editor, "seWeight");
+    QTest::keyClick(weight, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(weight, QStringLiteral("305"));
+    Accept(editor);
+  }));
+  QCOMPARE(player.Weight, 305);
+}
+
+void PlayerEditorTest::missingOrImpossibleBirthDateStaysUnlessPicked_data() {
+  QTest::addColumn<int>("month");
+  QTest::addColumn<int>("day");
+  QTest::addColumn<int>("year");
+  QTest::newRow("no month") << 0 << 5 << 84;
+  QTest::newRow("no day") << 6 << 0 << 84;
+  QTest::newRow("nothing") << 0 << 0 << 0;
+  QTest::newRow("month 13") << 13 << 10 << 84;
+  QTest::newRow("31 April") << 4 << 31 << 84;
+  QTest::newRow("29 February 1985") << 2 << 29 << 85;
+}
+
+void PlayerEditorTest::missingOrImpossibleBirthDateStaysUnlessPicked() {
+  QFETCH(int, month);
+  QFETCH(int, day);
+  QFETCH(int, year);
+  TPlayers players(1);
+  TQVLPlayer& player = players[0];
+  SetListedValues(player);
+  player.BirthMonth = uint16_t(month);
+  player.BirthDay = uint16_t(day);
+  player.BirthYear = uint16_t(year);
+  const auto before = Values(player);
+  QVERIFY(EditSingle(player, [&](TEditPlayerMain& editor) {
+    QCOMPARE(editor.DOBPicker->text().trimmed(), QString());
+    QCOMPARE(editor.lblAge->text(), QString());
+    Accept(editor);
+  }));
+  QCOMPARE(Changed(before, player), QStringList());
+
+  QDate picked;
+  QVERIFY(EditSingle(player, [&](TEditPlayerMain& editor) {
+    QTest::keyClick(editor.DOBPicker, Qt::Key_Up);
+    picked = editor.DOBPicker->date();
+    QVERIFY(!editor.DOBPicker->text().trimmed().isEmpty());
+    Accept(editor);
+  }));
+  QVERIFY(picked >= QDate(1900, 1, 1));
+  const qvl::TBirthDate stored = player.GetBirthDate();
+  QVERIFY(stored);
+  QCOMPARE(QDate(int(stored->year()), int(unsigned(stored->month())), int(unsigned(stored->day()))), picked);
+}
+
+void PlayerEditorTest::multiPlayerShowsGeneralTabWithNoValues() {
+  TPlayers players(3);
+  qvl::TPlayerList selection(false);
+  std::vector<std::map<QString, int64_t>> before;
+  for (int i = 0; i < 3; ++i) {
+    selection.Add(&players[i]);
+    before.push_back(Values(players[i]));
+  }
+  auto editor = NewEditor();
+  bool ran = false;
+  const bool result = Run(*editor, [&] { return editor->EditMultiplePlayers(selection); },
+                          [&](TEditPlayerMain& e) {
+                            QTabWidget* pages = e.FPageControl;
+                            QCOMPARE(pages->currentWidget(), e.tsGeneral);
+                            QVERIFY(pages->isTabVisible(pages->indexOf(e.tsGeneral)));
+                            QVERIFY(!pages->isTabVisible(pages->indexOf(e.tsAttributes)));
+                            QVERIFY(!pages->isTabVisible(pages->indexOf(e.tsAbilities)));
+                            QCOMPARE(e.FirstNameTxt->text(), QStringLiteral("Multi"));
+                            QCOMPARE(e.LastNameTxt->text(), QStringLiteral("Player"));
+                            QVERIFY(!e.FirstNameTxt->isEnabled() && !e.LastNameTxt->isEnabled());
+                            QCOMPARE(e.lblPlayerName->text(), QStringLiteral("Multi Player"));
+                            for (QLabel* l : {e.lblJersey, e.lblPosition, e.lblHeight, e.lblWeight, e.lblTier, e.lblAge})
+                              QCOMPARE(l->text(), QString());
+                            QVERIFY(!e.cbJersey->isEnabled());
+                            QVERIFY(!e.FieldLabel(Field("cbJersey"))->isEnabled());
+                            for (const TEditorField& field : EditorFields())
+                              if (auto* list = qobject_cast<QComboBox*>(e.FieldBox(field)))
+                                QVERIFY2(list->currentIndex() == -1, list->objectName().toLatin1());
+                            QCOMPARE(Box<QSpinBox>(e, "seWeight")->value(), 150);
+                            QCOMPARE(Box<QSpinBox>(e, "sePhoto")->value(), 1);
+                            QCOMPARE(e.DOBPicker->date(), QDate(1984, 12, 31));
+                            Accept(e);
+                          },
+                          ran);
+  QVERIFY(ran);
+  QVERIFY(result);
+  for (int i = 0; i < 3; ++i) QCOMPARE(Changed(before[size_t(i)], players[i]), QStringList());
+}
+
+void PlayerEditorTest::multiPlayerAppliesExactlyTheChangedFields() {
+  TPlayers players(3);
+  qvl::TPlayerList selection(false);
+  std::vector<std::map<QString, int64_t>> before;
+  for (int i = 0; i < 3; ++i) {
+    players[i].Position = i;
+    players[i].Weight = 200 + i;
+    selection.Add(&players[i]);
+    before.push_back(Values(players[i]));
+  }
+  auto editor = NewEditor();
+  bool ran = false;
+  QDate picked;
+  const bool result = Run(*editor, [&] { return editor->EditMultiplePlayers(selection); },
+                          [&](TEditPlayerMain& e) {
+                            Pick(Box<QComboBox>(e, "cbPos"), 9);
+                            // Typed back to its initial value, the weight still counts as edited.
+                            auto* weight = Box<QSpinBox>(e, "seWeight");
+                            QTest::keyClick(weight, Qt::Key_Up);
+                            QTest::keyClick(weight, Qt::Key_Down);
+                            QTest::keyClick(e.DOBPicker, Qt::Key_Up);
+                            picked = e.DOBPicker->date();
+                            Accept(e);
+                          },
+                          ran);
+  QVERIFY(ran);
+  QVERIFY(result);
+  for (int i = 0; i < 3; ++i) {
+    TQVLPlayer& p = players[i];
+    QCOMPARE(p.Position, 9);
+    QCOMPARE(p.Weight, 150);
+    const qvl::TBirthDate date = p.GetBirthDate();
+    QVERIFY(date);
+    QCOMPARE(QDate(int(date->year()), int(unsigned(date->month())), int(unsigned(date->day()))), picked);
+    QStringList changed = Changed(before[size_t(i)], p);
+    for (const QString& name : changed)
+      QVERIFY2(name == "Position" || name == "Weight" || name.startsWith("Birth"), qPrintable(name));
+  }
+}
+
+void PlayerEditorTest::multiPlayerAppliesEveryList() {
+  TPlayers players(2);
+  qvl::TPlayerList selection(false);
+  selection.Add(&players[0]);
+  selection.Add(&players[1]);
+  std::map<const TEditorField*, int> picked;
+  auto editor = NewEditor();
+  bool ran = false;
+  const bool result = Run(*editor, [&] { return editor->EditMultiplePlayers(selection); },
+                          [&](TEditPlayerMain& e) {
+                            for (const TEditorField& field : EditorFields()) {
+                              auto* list = qobject_cast<QComboBox*>(e.FieldBox(field));
+                              if (!list || !list->isEnabled()) continue;
+                              const int index = field.ItemCount() - 1;
+                              Pick(list, index);
+                              picked[&field] = field.First + index;
+                            }
+                            Accept(e);
+                          },
+                          ran);
+  QVERIFY(ran);
+  QVERIFY(result);
+  QCOMPARE(int(picked.size()), int(std::count_if(EditorFields().begin(), EditorFields().end(), [](const TEditorField& f) {
+             return f.Control == TEditorControl::ecList;
+           })) - 1);  // all lists but the jersey
+  for (int i = 0; i < 2; ++i)
+    for (const auto& [field, value] : picked)
+      QVERIFY2(players[i].*field->Member == value, std::string(field->ControlName).c_str());
+}
+
+void PlayerEditorTest::attributeNameFileProblemsAreReportedOnce_data() {
+  QTest::addColumn<int>("lines");  // -1: no file
+  QTest::addColumn<int>("errors");
+  QTest::newRow("missing") << -1 << 1;
+  QTest::newRow("five lines") << 5 << 1;
+  QTest::newRow("thirty lines") << 30 << 1;
+  QTest::newRow("thirty-one lines") << 31 << 0;
+  QTest::newRow("thirty-three lines") << 33 << 0;
+}
+
+void PlayerEditorTest::attributeNameFileProblemsAreReportedOnce() {
+  QFETCH(int, lines);
+  QFETCH(int, errors);
+  TTempDir dir;
+  const std::string path = (dir / "QVLAttributes.txt").string();
+  if (lines >= 0) {
+    QFile file(QString::fromStdString(path));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (int n = 1; n <= lines; ++n) file.write(QByteArray("Line ") + QByteArray::number(n) + "\n");
+  }
+  TScriptedDialogs dialogs;
+  TEditPlayerMain editor(nullptr, kNormal, path);
+  QCOMPARE(dialogs.Errors().size(), errors);
+  if (errors) QVERIFY2(dialogs.Errors().front().contains(QString::fromStdString(path)), qPrintable(dialogs.Errors().front()));
+
+  for (int n = 1; n <= qvl::kAttributeCount; ++n) {
+    TAttributeFrame* row = editor.findChild<TAttributeFrame*>(QStringLiteral("AttributeFrame%1").arg(n));
+    QVERIFY(row);
+    QCOMPARE(row->AttributeNumber, n);
+    const QString name = n <= lines ? QStringLiteral("Line %1").arg(n) : QString::fromStdString(qvl::DefaultAttributeCaption(n));
+    QCOMPARE(row->AttributeName(), name + ":");
+  }
+  for (int k = 0; k <= qvl::MaxAbilityIndex; ++k)
+    QVERIFY(editor.findChild<QCheckBox*>(QStringLiteral("cbAbility%1").arg(k)));
+
+  // The editor works as ever: a row moved by the user is stored.
+  TPlayers players(1);
+  TQVLPlayer& player = players[0];
+  player.SetAttribute(31, 20);
+  bool ran = false;
+  QVERIFY(Run(editor, [&] { return editor.EditSinglePlayer(player); },
+              [](TEditPlayerMain& e) {
+                QTest::keyClick(e.AttributeRow(31)->TrackBar(), Qt::Key_PageUp);
+                Accept(e);
+              },
+              ran));
+  QCOMPARE(player.GetAttribute(31), 25);
+  QCOMPARE(dialogs.Errors().size(), errors);
+}
+
+void PlayerEditorTest::layoutFollowsTheDesign() {
+  auto editor = NewEditor(kLarge);
+  QCOMPARE(editor->windowTitle(), QStringLiteral("Quorvale Player Editor"));
+  QCOMPARE(editor->size(), QSize(624, 564));
+  QCOMPARE(editor->minimumSize(), editor->maximumSize());
+  QCOMPARE(editor->FPageControl->tabPosition(), QTabWidget::West);
+  QCOMPARE(editor->FPageControl->count(), 3);
+  QCOMPARE(editor->FPageControl->tabText(0), QStringLiteral("General"));
+  QCOMPARE(editor->FPageControl->tabText(1), QStringLiteral("Attributes"));
+  QCOMPARE(editor->FPageControl->tabText(2), QStringLiteral("Abilities"));
+  QCOMPARE(editor->Panel1->height(), 93);
+  QCOMPARE(editor->btmPanel->height(), 41);
+  QCOMPARE(editor->btnOK->text(), QStringLiteral("&Accept"));
+  QCOMPARE(editor->btnCancel->text(), QStringLiteral("&Cancel"));
+  QCOMPARE(editor->AcceptAction->text(), QStringLiteral("&Accept"));
+  QCOMPARE(editor->CancelAction->text(), QStringLiteral("&Cancel"));
+
+  for (int n = 1; n <= qvl::kAttributeCount; ++n) {
+    TAttributeFrame* row = editor->AttributeRow(n);
+    QCOMPARE(row->geometry(), QRect(75, 16 + 29 * (n - 1), 438, TAttributeFrame::DesignHeight));
+    QCOMPARE(row->Max(), 127);
+    QCOMPARE(row->AttributeName(), QStringLiteral("Name %1:").arg(n));
+  }
+  // Four columns of 140 pixels, 19 lines, the last holding two boxes.
+  for (int k = 0; k <= qvl::MaxAbilityIndex; ++k) {
+    QCheckBox* box = editor->AbilityBox(k);
+    QCOMPARE(box->pos(), QPoint(8 + 140 * (k % 4), 8 + 20 * (k / 4)));
+    QCOMPARE(box->width(), 137);
+  }
+  QCOMPARE(editor->AbilityBox(qvl::MaxAbilityIndex)->pos(), QPoint(148, 8 + 18 * 20));
+
+  // Every caption fits its place once shown.
+  editor->show();
+  QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+  for (int k = 0; k <= qvl::MaxAbilityIndex; ++k) {
+    QCheckBox* box = editor->AbilityBox(k);
+    QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(box->text()));
+  }
+  for (const TEditorField& field : EditorFields()) {
+    QLabel* label = editor->FieldLabel(field);
+    QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+  }
+  editor->hide();
+}
+
+QTEST_MAIN(PlayerEditorTest)
+#include "PlayerEditorTest.moc"
