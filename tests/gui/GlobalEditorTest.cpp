@@ -1,0 +1,718 @@
+// The global attribute editor driven through its controls: the worked
+// update examples in both modes, the refusals, the enabling rules, the
+// select-all rules, Reset, the two layouts and the modal runs.
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QGroupBox>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#include "data/QVLConst.h"
+#include "data/QVLErrors.h"
+#include "data/QVLGameSave.h"
+#include "editors/QVLgblattedtr.h"
+#include "shell/QVLOptions.h"
+#include "support/ModalDriver.h"
+#include "support/SaveFixture.h"
+#include "support/ScriptedDialogs.h"
+#include "vek/VekStdCtrls.h"
+
+using namespace qvlgui;
+using qvl::TUpdateType;
+using qvl::test::TMessageKind;
+using qvl::test::TScriptedDialogs;
+using qvl::test::TTempDir;
+
+Q_DECLARE_METATYPE(qvl::TUpdateType)
+
+namespace {
+
+const QString kComplete = QStringLiteral("Attribute update complete.");
+const QString kNoTeam = QStringLiteral("You must select at least 1 team.");
+const QString kNoPosition = QStringLiteral("You must select at least 1 position.");
+const QString kNoAttribute = QStringLiteral("You must select at least 1 attribute.");
+
+// An attribute name file of count lines "Name1", "Name2", ...
+std::string WriteNames(const TTempDir& dir, int count) {
+  const std::string path = (dir / "QVLAttributes.txt").string();
+  QFile file(QString::fromStdString(path));
+  file.open(QIODevice::WriteOnly);
+  for (int n = 1; n <= count; ++n) file.write("Name" + QByteArray::number(n) + "\r\n");
+  return path;
+}
+
+// A save whose players have the given tier, position and value of
+// attribute 1, in this order; every other attribute n is 40 + n.
+struct TRoster {
+  struct TSpec {
+    int Tier, Position, Value;
+  };
+  explicit TRoster(const std::vector<TSpec>& specs) {
+    qvl::test::TSaveFixture fixture(qvl::sfRoster, 5);
+    for (size_t i = 0; i < specs.size(); ++i)
+      // Names hold letters only: the loader takes a digit as a sign of a
+      // misread name.
+      fixture.AddPlayer(static_cast<int>(i + 1), std::string("First") + char('A' + i),
+                        std::string("Last") + char('A' + i));
+    Save = std::make_unique<qvl::TQuorvaleGameSave>("global.ros", fixture.Bytes());
+    for (size_t i = 0; i < specs.size(); ++i) {
+      qvl::TQVLPlayer& p = Player(static_cast<int>(i));
+      p.Tier = specs[i].Tier;
+      p.Position = specs[i].Position;
+      for (int n = 2; n <= qvl::kAttributeCount; ++n) p.SetAttribute(n, 40 + n);
+      p.SetAttribute(1, specs[i].Value);
+    }
+  }
+  qvl::TQVLPlayer& Player(int i) const { return *Save->Players.Items(i); }
+  int Attr(int i, int n = 1) const { return Player(i).GetAttribute(n); }
+  std::unique_ptr<qvl::TQuorvaleGameSave> Save;
+};
+
+void SetChecked(QListWidget* list, int row, bool checked) {
+  list->item(row)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+// Toggles row's check mark the way the user does from the keyboard.
+void ToggleByKey(QListWidget* list, int row) {
+  list->setCurrentRow(row);
+  QTest::keyClick(list, Qt::Key_Space);
+}
+
+QList<bool> CheckMarks(const QListWidget* list) {
+  QList<bool> marks;
+  for (int row = 0; row < list->count(); ++row) marks.append(list->item(row)->checkState() == Qt::Checked);
+  return marks;
+}
+
+void Type(vek::TVekEdit* box, const QString& text) {
+  box->setFocus();
+  box->SelectAll();
+  if (text.isEmpty())
+    QTest::keyClick(box->Editor(), Qt::Key_Delete);
+  else
+    QTest::keyClicks(box->Editor(), text);
+}
+
+// Clicks a radio button on its indicator: the button is as wide as its
+// group, and a short caption leaves the middle of it empty.
+void Click(QRadioButton* button) {
+  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
+}
+
+QRadioButton* TypeButton(TGlobalAttributeEditor& editor, TUpdateType type) {
+  switch (type) {
+    case TUpdateType::utPercentage: return editor.rbPercentage;
+    case TUpdateType::utEqual: return editor.rbEqual;
+    case TUpdateType::utFixed: break;
+  }
+  return editor.rbFixed;
+}
+
+// Chooses an update as the user does: limits and sign are entered while
+// Equal is selected (they are disabled under Fixed), then the type and the
+// value.
+void ChooseUpdate(TGlobalAttributeEditor& editor, TUpdateType type, bool minus, const QString& value,
+                  const QString& min, const QString& max) {
+  Click(editor.rbEqual);
+  Type(editor.MinValue, min);
+  Type(editor.MaxValue, max);
+  Click(minus ? editor.rbMinus : editor.rbPlus);
+  Click(TypeButton(editor, type));
+  Type(editor.ByValueEdit, value);
+}
+
+// A shown, non-modal editor on a roster, in either mode; in selected mode
+// the selection is the given players.
+struct TEditorRun {
+  TEditorRun(const TRoster& roster, bool selected, const std::vector<int>& selection,
+             qvl::TAttributeRange range = {0, 99}, int attributeLines = 31)
+      : Editor(nullptr, range, WriteNames(Dir, attributeLines)) {
+    if (selected) {
+      for (int i : selection) Selection.Add(&roster.Player(i));
+      Editor.PrepareSelectedPlayers(Selection);
+    } else {
+      Editor.PrepareAllPlayers(roster.Save->Players);
+    }
+    Editor.show();
+    Shown = QTest::qWaitForWindowExposed(&Editor);
+  }
+  TTempDir Dir;
+  qvl::TPlayerList Selection{false};
+  TGlobalAttributeEditor Editor;
+  bool Shown = false;
+};
+
+}  // namespace
+
+class GlobalEditorTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void workedExamples_data();
+  void workedExamples();
+  void updateTwiceAppliesTwice();
+  void refusesAnEmptyChoice_data();
+  void refusesAnEmptyChoice();
+  void tierAndPositionItemsStandForTheirCodes();
+  void extraAttributeLinesChangeNothing();
+  void updateIsEnabledByTypeAndValue_data();
+  void updateIsEnabledByTypeAndValue();
+  void typeEnablesSignAndLimits();
+  void selectAllRules();
+  void unselectAllClearsEveryItem();
+  void resetClearsTheChoices_data();
+  void resetClearsTheChoices();
+  void rangeLabelFollowsTheOptions();
+  void allPlayersLayout();
+  void selectedPlayersLayout();
+  void modalRunReportsWhetherAnUpdateRan();
+  void missingAttributeFileRaisesBeforeShowing();
+};
+
+void GlobalEditorTest::workedExamples_data() {
+  QTest::addColumn<bool>("selected");
+  QTest::addColumn<bool>("large");
+  QTest::addColumn<TUpdateType>("type");
+  QTest::addColumn<bool>("minus");
+  QTest::addColumn<QString>("value");
+  QTest::addColumn<QString>("min");
+  QTest::addColumn<QString>("max");
+  QTest::addColumn<QList<int>>("before");
+  QTest::addColumn<QList<int>>("after");
+
+  struct TRow {
+    const char* Name;
+    bool Large;
+    TUpdateType Type;
+    bool Minus;
+    const char *Value, *Min, *Max;
+    QList<int> Before, After;
+  };
+  using enum TUpdateType;
+  const TRow rows[] = {
+      {"percentage plus 10, ties to even", false, utPercentage, false, "10", "", "", {45, 55, 60}, {49, 61, 66}},
+      {"percentage minus 10", false, utPercentage, true, "10", "", "", {60, 45}, {54, 41}},
+      {"percentage clipped into the range", false, utPercentage, false, "50", "", "", {90}, {99}},
+      {"equal plus 5, max 62", false, utEqual, false, "5", "", "62", {60, 50}, {62, 55}},
+      {"equal minus 200", false, utEqual, true, "200", "", "", {60, 99, 0}, {0, 0, 0}},
+      {"equal 0 between 40 and 60", false, utEqual, false, "0", "40", "60", {30, 45, 60, 70}, {40, 45, 60, 60}},
+      {"min above max: percentage", false, utPercentage, false, "10", "70", "60", {10, 65, 99}, {70, 70, 70}},
+      {"min above max: equal", false, utEqual, true, "3", "70", "60", {10, 65, 99}, {70, 70, 70}},
+      {"min above max: fixed", false, utFixed, false, "80", "70", "60", {10, 65, 99}, {70, 70, 70}},
+      {"fixed 80", false, utFixed, false, "80", "", "", {10, 99}, {80, 80}},
+      {"limits from Equal apply under Fixed", false, utFixed, false, "80", "", "60", {10}, {60}},
+      {"fixed 120 with large values", true, utFixed, false, "120", "", "", {10}, {120}},
+      {"percentage up to 127 with large values", true, utPercentage, false, "50", "", "", {90}, {127}},
+  };
+  for (bool selected : {false, true}) {
+    for (const TRow& row : rows) {
+      QTest::addRow("%s: %s", selected ? "selected" : "all", row.Name)
+          << selected << row.Large << row.Type << row.Minus << QString::fromLatin1(row.Value)
+          << QString::fromLatin1(row.Min) << QString::fromLatin1(row.Max) << row.Before << row.After;
+    }
+  }
+}
+
+void GlobalEditorTest::workedExamples() {
+  QFETCH(bool, selected);
+  QFETCH(bool, large);
+  QFETCH(TUpdateType, type);
+  QFETCH(bool, minus);
+  QFETCH(QString, value);
+  QFETCH(QString, min);
+  QFETCH(QString, max);
+  QFETCH(QList<int>, before);
+  QFETCH(QList<int>, after);
+
+  // Gold running backs, chosen in both modes, and one Silver one, chosen by
+  // neither: not Silver in the tier list, not selected.
+  std::vector<TRoster::TSpec> specs;
+  std::vector<int> selection;
+  for (int i = 0; i < before.size(); ++i) {
+    specs.push_back({1, 0, before[i]});
+    selection.push_back(i);
+  }
+  specs.push_back({2, 0, 50});
+  TRoster roster(specs);
+  TScriptedDialogs dialogs;
+  TEditorRun run(roster, selected, selection, qvl::AttributeRangeFor(large));
+  QVERIFY(run.Shown);
+  TGlobalAttributeEditor& editor = run.Editor;
+
+  if (!selected) {
+    ToggleByKey(editor.clbTiers, 1);      // Gold
+    ToggleByKey(editor.clbPositions, 1);  // RB
+  }
+  ToggleByKey(editor.clbAttributes, 1);
+  ChooseUpdate(editor, type, minus, value, min, max);
+  QVERIFY(editor.btnModify->isEnabled());
+  QTest::mouseClick(editor.btnModify, Qt::LeftButton);
+
+  QCOMPARE(dialogs.Texts(TMessageKind::Message), QStringList{kComplete});
+  QVERIFY(editor.Updated());
+  QList<int> result;
+  for (int i = 0; i < before.size(); ++i) result.append(roster.Attr(i));
+  QCOMPARE(result, after);
+  QCOMPARE(roster.Attr(static_cast<int>(before.size())), 50);
+  for (int i = 0; i < before.size(); ++i) QCOMPARE(roster.Attr(i, 2), 42);  // not chosen
+  // Every choice stays for the next update.
+  QVERIFY(editor.clbAttributes->item(1)->checkState() == Qt::Checked);
+  QCOMPARE(editor.ByValueEdit->Text(), value);
+  QCOMPARE(editor.MaxValue->Text(), max);
+  QVERIFY(editor.isVisible());
+}
+
+void GlobalEditorTest::updateTwiceAppliesTwice() {
+  TRoster roster({{1, 0, 60}});
+  TScriptedDialogs dialogs;
+  TEditorRun run(roster, true, {0});
+  QVERIFY(run.Shown);
+  ToggleByKey(run.Editor.clbAttributes, 1);
+  ChooseUpdate(run.Editor, TUpdateType::utPercentage, false, QStringLiteral("10"), {}, {});
+  QTest::mouseClick(run.Editor.btnModify, Qt::LeftButton);
+  QCOMPARE(roster.Attr(0), 66);
+  QTest::mouseClick(run.Editor.btnModify, Qt::LeftButton);
+  QCOMPARE(roster.Attr(0), 73);
+  QCOMPARE(dialogs.Texts(TMessageKind::Message), (QStringList{kComplete, kComplete}));
+}
+
+void GlobalEditorTest::refusesAnEmptyChoice_data() {
+  QTest::addColumn<bool>("selected");
+  QTest::addColumn<QList<int>>("tiers");  // rows left checked after "-" checked them all
+  QTest::addColumn<QList<int>>("positions");
+  QTest::addColumn<QList<int>>("attributes");
+  QTest::addColumn<QString>("message");
+
+  const QList<int> all{-1};  // every item stays checked
+  // Players of tier code 0 match the "-" item, yet "-" alone is no choice.
+  QTest::newRow("only the - tier") << false << QList<int>{0} << all << all << kNoTeam;
+  QTest::newRow("no tier") << false << QList<int>{} << all << all << kNoTeam;
+  QTest::newRow("only All Positions") << false << all << QList<int>{0} << all << kNoPosition;
+  QTest::newRow("no attribute") << false << all << all << QList<int>{} << kNoAttribute;
+  QTest::newRow("tier refused before attribute") << false << QList<int>{} << QList<int>{} << QList<int>{}
+                                                  << kNoTeam;
+  QTest::newRow("selected: no attribute") << true << QList<int>{} << QList<int>{} << QList<int>{} << kNoAttribute;
+  QTest::newRow("selected: only All Attributes") << true << QList<int>{} << QList<int>{} << QList<int>{0}
+                                                  << kNoAttribute;
+  QTest::newRow("selected: tiers and positions never asked")
+      << true << QList<int>{} << QList<int>{} << QList<int>{5} << kComplete;
+}
+
+void GlobalEditorTest::refusesAnEmptyChoice() {
+  QFETCH(bool, selected);
+  QFETCH(QList<int>, tiers);
+  QFETCH(QList<int>, positions);
+  QFETCH(QList<int>, attributes);
+  QFETCH(QString, message);
+
+  TRoster roster({{0, 0, 60}, {1, 0, 60}});
+  TScriptedDialogs dialogs;
+  TEditorRun run(roster, selected, {0, 1});
+  QVERIFY(run.Shown);
+  TGlobalAttributeEditor& editor = run.Editor;
+  // Check everything through item 0, then leave only the rows named.
+  auto keep = [](QListWidget* list, const QList<int>& rows) {
+    SetChecked(list, 0, true);
+    if (rows == QList<int>{-1}) return;
+    for (int row = 0; row < list->count(); ++row) SetChecked(list, row, rows.contains(row));
+  };
+  if (!selected) {
+    keep(editor.clbTiers, tiers);
+    keep(editor.clbPositions, positions);
+  }
+  keep(editor.clbAttributes, attributes);
+  if (attributes == QList<int>{0}) QVERIFY(editor.clbAttributes->item(0)->checkState() == Qt::Checked);
+  ChooseUpdate(editor, TUpdateType::utFixed, false, QStringLiteral("80"), {}, {});
+  QTest::mouseClick(editor.btnModify, Qt::LeftButton);
+
+  QCOMPARE(dialogs.Texts(TMessageKind::Message), QStringList{message});
+  const bool ran = message == kComplete;
+  QCOMPARE(editor.Updated(), ran);
+  QCOMPARE(roster.Attr(0, 5), ran ? 80 : 45);
+  QCOMPARE(roster.Attr(1, 5), ran ? 80 : 45);
+}
+
+void GlobalEditorTest::tierAndPositionItemsStandForTheirCodes() {
+  // Tier codes 0..3 and position codes 0, 1 and 16.
+  TRoster roster({{0, 0, 10}, {1, 0, 10}, {2, 0, 10}, {3, 0, 10}, {1, 1, 10}, {1, 16, 10}});
+  TScriptedDialogs dialogs;
+  TEditorRun run(roster, false, {});
+  QVERIFY(run.Shown);
+  TGlobalAttributeEditor& editor = run.Editor;
+  ToggleByKey(editor.clbAttributes, 1);
+  ChooseUpdate(editor, TUpdateType::utEqual, false, QStringLiteral("1"), {}, {});
+  const auto values = [&] {
+    QList<int> v;
+    for (int i = 0; i < 6; ++i) v.append(roster.Attr(i));
+    return v;
+  };
+
+  // "-" and Silver, position RB (item 1 = code 0).
+  ToggleByKey(editor.clbTiers, 0);
+  SetChecked(editor.clbTiers, 1, false);
+  SetChecked(editor.clbTiers, 3, false);
+  ToggleByKey(editor.clbPositions, 1);
+  QTest::mouseClick(editor.btnModify, Qt::LeftButton);
+  QCOMPARE(values(), (QList<int>{11, 10, 11, 10, 10, 10}));
+
+  // Gold; QB (item 2 = code 1) and the last name (item 17 = code 16).
+  editor.UnselectAll1->trigger();
+  editor.DeselectAll1->trigger();
+  ToggleByKey(editor.clbTiers, 1);
+  ToggleByKey(editor.clbPositions, 2);
+  ToggleByKey(editor.clbPositions, 17);
+  QTest::mouseClick(editor.btnModify, Qt::LeftButton);
+  QCOMPARE(values(), (QList<int>{11, 10, 11, 10, 11, 11}));
+  QCOMPARE(editor.clbPositions->item(17)->text(), QString::fromLatin1(qvl::PositionNames[16].data(), qsizetype(qvl::PositionNames[16].size())));
+  QCOMPARE(dialogs.Texts(TMessageKind::Message), (QStringList{kComplete, kComplete}));
+}
+
+void GlobalEditorTest::extraAttributeLinesChangeNothing() {
+  TRoster roster({{1, 0, 60}});
+  TScriptedDialogs dialogs;
+  TEditorRun run(roster, true, {0}, {0, 99}, 33);
+  QVERIFY(run.Shown);
+  TGlobalAttributeEditor& editor = run.Editor;
+  QCOMPARE(editor.clbAttributes->count(), 34);
+  QCOMPARE(editor.clbAttributes->item(33)->text(), QStringLiteral("Name33"));
+  const auto before = roster.Player(0).Attributes;
+  ToggleByKey(editor.clbAttributes, 32);
+  ToggleByKey(editor.clbAttributes, 33);
+  ChooseUpdate(editor, TUpdateType::utFixed, false, QStringLiteral("7"), {}, {});
+  QTest::mouseClick(editor.btnModify, Qt::LeftButton);
+  QCOMPARE(dialogs.Texts(TMessageKind::Message), QStringList{kComplete});
+  QVERIFY(roster.Player(0).Attributes == before);
+}
+
+void GlobalEditorTest::updateIsEnabledByTypeAndValue_data() {
+  QTest::addColumn<bool>("large");
+  QTest::addColumn<TUpdateType>("type");
+  QTest::addColumn<QString>("value");
+  QTest::addColumn<bool>("enabled");
+
+  using enum TUpdateType;
+  QTest::newRow("fixed empty") << false << utFixed << QString() << false;
+  QTest::newRow("fixed 0") << false << utFixed << QStringLiteral("0") << true;
+  QTest::newRow("fixed 99") << false << utFixed << QStringLiteral("99") << true;
+  QTest::newRow("fixed 100") << false << utFixed << QStringLiteral("100") << false;
+  QTest::newRow("fixed 120") << false << utFixed << QStringLiteral("120") << false;
+  QTest::newRow("fixed 120 large") << true << utFixed << QStringLiteral("120") << true;
+  QTest::newRow("fixed 128 large") << true << utFixed << QStringLiteral("128") << false;
+  QTest::newRow("percentage empty") << false << utPercentage << QString() << false;
+  QTest::newRow("percentage 0") << false << utPercentage << QStringLiteral("0") << true;
+  QTest::newRow("percentage 500") << false << utPercentage << QStringLiteral("500") << true;
+  QTest::newRow("equal 200") << false << utEqual << QStringLiteral("200") << true;
+  QTest::newRow("equal beyond int") << false << utEqual << QStringLiteral("99999999999") << false;
+}
+
+void GlobalEditorTest::updateIsEnabledByTypeAndValue() {
+  QFETCH(bool, large);
+  QFETCH(TUpdateType, type);
+  QFETCH(QString, value);
+  QFETCH(bool, enabled);
+  TRoster roster({{1, 0, 60}});
+  TEditorRun run(roster, false, {}, qvl::AttributeRangeFor(large));
+  QVERIFY(run.Shown);
+  QVERIFY(!run.Editor.UpdateAction->isEnabled());  // Fixed and no value
+  Click(TypeButton(run.Editor, type));
+  Type(run.Editor.ByValueEdit, value);
+  QCOMPARE(run.Editor.UpdateAction->isEnabled(), enabled);
+  QCOMPARE(run.Editor.btnModify->isEnabled(), enabled);
+}
+
+void GlobalEditorTest::typeEnablesSignAndLimits() {
+  TRoster roster({{1, 0, 60}});
+  TEditorRun run(roster, false, {});
+  QVERIFY(run.Shown);
+  TGlobalAttributeEditor& editor = run.Editor;
+  const auto adjustable = [&] {
+    return QList<bool>{editor.rgPlusMinus->isEnabled(), editor.LimiTcxGroupBox->isEnabled(),
+                       editor.lblMin->isEnabled(), editor.lblMax->isEnabled(), editor.MinValue->isEnabled()};
+  };
+  const QList<bool> off{false, false, false, false, false};
+  const QList<bool> on{true, true, true, true, true};
+  QVERIFY(editor.rbFixed->isChecked());
+  QVERIFY(editor.rbPlus->isChecked());
+  QCOMPARE(adjustable(), off);
+  Click(editor.rbPercentage);
+  QCOMPARE(adjustable(), on);
+  Click(editor.rbFixed);
+  QCOMPARE(adjustable(), off);
+  Click(editor.rbEqual);
+  QCOMPARE(adjustable(), on);
+  QVERIFY(editor.ByValueEdit->isEnabled());
+  QCOMPARE(editor.ByValueEdit->EditType(), vek::etInteger);
+  QVERIFY(!editor.ByValueEdit->TextCompletion());
+  // Only digits go into the boxes.
+  Type(editor.MinValue, QStringLiteral("-1a2"));
+  QCOMPARE(editor.MinValue->Text(), QStringLiteral("12"));
+}
+
+void GlobalEditorTest::selectAllRules() {
+  TRoster roster({{1, 0, 60}});
+  TEditorRun run(roster, false, {});
+  QVERIFY(run.Shown);
+  TGlobalAttributeEditor& editor = run.Editor;
+
+  for (QListWidget* list : {editor.clbTiers, editor.clbPositions}) {
+    QList<bool> all(list->count(), true);
+    ToggleByKey(list, 0);
+    QCOMPARE(CheckMarks(list), all);
+    // Removing a check mark never changes other items.
+    ToggleByKey(list, 2);
+    all[2] = false;
+    QCOMPARE(CheckMarks(list), all);
+    ToggleByKey(list, 0);
+    all[0] = false;
+    QCOMPARE(CheckMarks(list), all);
+    // Checking another item leaves item 0 alone.
+    ToggleByKey(list, 2);
+    all[2] = true;
+    QCOMPARE(CheckMarks(list), all);
+  }
+
+  QListWidget* attributes = editor.clbAttributes;
+  QList<bool> marks(32, true);
+  ToggleByKey(attributes, 0);
+  QCOMPARE(CheckMarks(attributes), marks);
+  ToggleByKey(attributes, 5);
+  marks[5] = false;
+  QCOMPARE(CheckMarks(attributes), marks);
+  // A single attribute checked: "All Attributes" no longer holds.
+  ToggleByKey(attributes, 5);
+  marks[5] = true;
+  marks[0] = false;
+  QCOMPARE(CheckMarks(attributes), marks);
+  // The fourteenth attribute is an attribute like any other.
+  editor.UnselectAll2->trigger();
+  ToggleByKey(attributes, 14);
+  ToggleByKey(attributes, 3);
+  QList<bool> two(32, false);
+  two[14] = true;
+  two[3] = true;
+  QCOMPARE(CheckMarks(attributes), two);
+}
+
+void GlobalEditorTest::unselectAllClearsEveryItem() {
+  TRoster roster({{1, 0, 60}});
+  TEditorRun run(roster, false, {});
+  QVERIFY(run.Shown);
+  TGlobalAttributeEditor& editor = run.Editor;
+  const std::pair<QListWidget*, QAction*> menus[] = {
+      {editor.clbTiers, editor.DeselectAll1},
+      {editor.clbPositions, editor.UnselectAll1},
+      {editor.clbAttributes, editor.UnselectAll2},
+  };
+  for (const auto& [list, action] : menus) {
+    QCOMPARE(list->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QCOMPARE(list->actions(), QList<QAction*>{action});
+    QCOMPARE(action->text(), QStringLiteral("Unselect All"));
+    ToggleByKey(list, 0);
+    action->trigger();
+    QCOMPARE(CheckMarks(list), QList<bool>(list->count(), false));
+  }
+}
+
+void GlobalEditorTest::resetClearsTheChoices_data() {
+  QTest::addColumn<bool>("selected");
+  QTest::newRow("all players") << false;
+  QTest::newRow("selected players") << true;
+}
+
+void GlobalEditorTest::resetClearsTheChoices() {
+  QFETCH(bool, selected);
+  TRoster roster({{1, 0, 60}, {2, 3, 60}});
+  TEditorRun run(roster, selected, {0, 1});
+  QVERIFY(run.Shown);
+  TGlobalAttributeEditor& editor = run.Editor;
+  ToggleByKey(editor.clbAttributes, 0);
+  if (!selected) {
+    ToggleByKey(editor.clbTiers, 0);
+    ToggleByKey(editor.clbPositions, 0);
+  }
+  ChooseUpdate(editor, TUpdateType::utPercentage, true, QStringLiteral("10"), QStringLiteral("5"),
+               QStringLiteral("90"));
+
+  QTest::mouseClick(editor.btnReset, Qt::LeftButton);
+  QCOMPARE(CheckMarks(editor.clbAttributes), QList<bool>(32, false));
+  QCOMPARE(CheckMarks(editor.clbTiers), QList<bool>(4, false));
+  QCOMPARE(CheckMarks(editor.clbPositions), QList<bool>(editor.clbPositions->count(), selected));
+  for (QListWidget* list : {editor.clbAttributes, editor.clbTiers, editor.clbPositions})
+    QVERIFY(list->currentItem() == nullptr);
+  QCOMPARE(editor.ByValueEdit->Text(), QString());
+  QCOMPARE(editor.MinValue->Text(), QString());
+  QCOMPARE(editor.MaxValue->Text(), QString());
+  QVERIFY(editor.rbFixed->isChecked());
+  QVERIFY(editor.rbPlus->isChecked());
+  QVERIFY(!editor.rgPlusMinus->isEnabled());
+  QVERIFY(!editor.LimiTcxGroupBox->isEnabled());
+  QVERIFY(!editor.UpdateAction->isEnabled());
+}
+
+void GlobalEditorTest::rangeLabelFollowsTheOptions() {
+  QVERIFY(QuorvaleOptions == nullptr);
+  {
+    TGlobalAttributeEditor editor;
+    QCOMPARE(editor.lblAttributeRange->text(), QStringLiteral("0 - 99"));
+  }
+  TTempDir dir;
+  TQuorvaleOptions options(QString::fromStdString((dir / "QuorvaleOptions.ini").string()));
+  QuorvaleOptions = &options;
+  options.LargeValues = true;
+  TGlobalAttributeEditor large;
+  options.LargeValues = false;
+  TGlobalAttributeEditor normal;
+  QuorvaleOptions = nullptr;
+  QCOMPARE(large.lblAttributeRange->text(), QStringLiteral("0 - 127"));
+  QCOMPARE(normal.lblAttributeRange->text(), QStringLiteral("0 - 99"));
+  QCOMPARE(large.lblRangeCaption->text(), QStringLiteral("Attribute Range:"));
+  QCOMPARE(large.lblRangeCaption->palette().color(QPalette::WindowText), QColor(Qt::red));
+}
+
+void GlobalEditorTest::allPlayersLayout() {
+  TRoster roster({{1, 0, 60}});
+  TEditorRun run(roster, false, {});
+  QVERIFY(run.Shown);
+  TGlobalAttributeEditor& editor = run.Editor;
+  QCOMPARE(editor.windowTitle(), QStringLiteral("Quorvale Global Editor"));
+  QCOMPARE(editor.size(), QSize(598, 395));
+  QCOMPARE(editor.font().family(), QStringLiteral("Arial"));
+  QCOMPARE(editor.font().pixelSize(), 11);
+  QCOMPARE(editor.lblTypeHeader->text(), QStringLiteral("Player Attibutes"));
+  QCOMPARE(editor.lblTiers->text(), QStringLiteral("&Tiers"));
+  QCOMPARE(editor.lblPositions->text(), QStringLiteral("&Positions"));
+  QCOMPARE(editor.lblAttributes->text(), QStringLiteral("&Attributes"));
+  QCOMPARE(editor.rgType->title(), QStringLiteral("Type  "));
+  QCOMPARE(editor.rgPlusMinus->title(), QStringLiteral("Add/Subtract "));
+  QCOMPARE(editor.LimiTcxGroupBox->title(), QStringLiteral("Limits "));
+  QCOMPARE((QStringList{editor.rbPercentage->text(), editor.rbEqual->text(), editor.rbFixed->text(),
+                        editor.rbPlus->text(), editor.rbMinus->text(), editor.lblMin->text(), editor.lblMax->text(),
+                        editor.btnModify->text(), editor.btnReset->text(), editor.sbExit->text()}),
+           (QStringList{"Percenta&ge", "E&qual", "Fi&xed", "+ P&lus", "- &Minus", "M&in", "M&ax", "&Update", "&Reset",
+                        "E&xit"}));
+
+  QStringList positions{QStringLiteral("All Positions")};
+  for (std::string_view name : qvl::PositionNames) positions.append(QString::fromLatin1(name.data(), qsizetype(name.size())));
+  QStringList shown;
+  for (int row = 0; row < editor.clbPositions->count(); ++row) shown.append(editor.clbPositions->item(row)->text());
+  QCOMPARE(shown, positions);
+  QCOMPARE(editor.clbTiers->item(3)->text(), QStringLiteral("Bronze"));
+  QCOMPARE(editor.clbAttributes->item(0)->text(), QStringLiteral("All Attributes"));
+  QCOMPARE(editor.clbAttributes->item(31)->text(), QStringLiteral("Name31"));
+
+  QCOMPARE(editor.clbTiers->size(), QSize(126, 263));
+  QCOMPARE(editor.clbPositions->size(), QSize(126, 263));
+  QCOMPARE(editor.clbAttributes->size(), QSize(153, 263));
+  QCOMPARE(editor.clbAttributes->x() - editor.clbPositions->geometry().right() - 1, 7);
+  QCOMPARE(editor.ByValueEdit->width(), 121);
+  QCOMPARE(editor.MinValue->width(), 49);
+  QCOMPARE(editor.MaxValue->width(), 49);
+  QVERIFY(editor.btnModify->y() > editor.clbAttributes->geometry().bottom());
+  QVERIFY(editor.sbExit->y() + editor.BottomPanel->y() > editor.btnModify->geometry().bottom());
+}
+
+void GlobalEditorTest::selectedPlayersLayout() {
+  TRoster roster({{1, 0, 60}, {2, 3, 60}, {3, 5, 60}});
+  TEditorRun all(roster, false, {});
+  TEditorRun run(roster, true, {2, 0});
+  QVERIFY(run.Shown);
+  TGlobalAttributeEditor& editor = run.Editor;
+  QVERIFY(editor.SelectedMode());
+  QCOMPARE(editor.size(), QSize(598 - 63, 395));
+  QVERIFY(!editor.clbTiers->isVisible());
+  QVERIFY(!editor.lblTiers->isVisible());
+  QCOMPARE(editor.lblTypeHeader->text(), QStringLiteral("Attributes"));
+  QCOMPARE(editor.lblPositions->text(), QStringLiteral("Selected Player(s)"));
+  QCOMPARE(editor.clbPositions->geometry(), QRect(15, all.Editor.clbPositions->y(), 189, 263));
+  QCOMPARE(editor.lblPositions->x(), 15);
+  QCOMPARE(editor.clbAttributes->x() - editor.clbPositions->geometry().right() - 1, 7);
+  QVERIFY(!editor.clbPositions->isEnabled());
+  QCOMPARE(editor.clbPositions->contextMenuPolicy(), Qt::NoContextMenu);
+  QCOMPARE(editor.clbPositions->count(), 2);
+  QCOMPARE(editor.clbPositions->item(0)->text(), QStringLiteral("FirstC LastC"));
+  QCOMPARE(editor.clbPositions->item(1)->text(), QStringLiteral("FirstA LastA"));
+  QCOMPARE(CheckMarks(editor.clbPositions), (QList<bool>{true, true}));
+  // Everything on the right keeps its distance to the right edge.
+  const auto rightDistance = [](const QWidget* w) { return w->window()->width() - w->geometry().right(); };
+  const std::pair<QWidget*, QWidget*> pairs[] = {
+      {all.Editor.rgType, editor.rgType},          {all.Editor.rgPlusMinus, editor.rgPlusMinus},
+      {all.Editor.LimiTcxGroupBox, editor.LimiTcxGroupBox}, {all.Editor.ValueGroupBox, editor.ValueGroupBox},
+      {all.Editor.btnModify, editor.btnModify},    {all.Editor.btnReset, editor.btnReset},
+      {all.Editor.clbAttributes, editor.clbAttributes}};
+  for (const auto& [wide, narrow] : pairs) {
+    QCOMPARE(narrow->geometry().top(), wide->geometry().top());
+    QCOMPARE(rightDistance(narrow), rightDistance(wide));
+  }
+
+  // Only the selected players change.
+  TScriptedDialogs dialogs;
+  ToggleByKey(editor.clbAttributes, 1);
+  ChooseUpdate(editor, TUpdateType::utFixed, false, QStringLiteral("5"), {}, {});
+  QTest::mouseClick(editor.btnModify, Qt::LeftButton);
+  QCOMPARE((QList<int>{roster.Attr(0), roster.Attr(1), roster.Attr(2)}), (QList<int>{5, 60, 5}));
+}
+
+void GlobalEditorTest::modalRunReportsWhetherAnUpdateRan() {
+  TRoster roster({{1, 0, 60}});
+  TTempDir dir;
+  const std::string names = WriteNames(dir, 31);
+  TScriptedDialogs dialogs;
+  {
+    TGlobalAttributeEditor editor(nullptr, {0, 99}, names);
+    auto ran = qvl::test::OnNextModal([&](QDialog* dialog) {
+      QVERIFY(dialog == &editor);
+      QTest::mouseClick(editor.sbExit, Qt::LeftButton);
+    });
+    QVERIFY(!editor.ExecuteAllPlayers(roster.Save->Players));
+    QVERIFY(*ran);
+  }
+  {
+    qvl::TPlayerList selection(false);
+    selection.Add(&roster.Player(0));
+    TGlobalAttributeEditor editor(nullptr, {0, 99}, names);
+    auto ran = qvl::test::OnNextModal([&](QDialog*) {
+      ToggleByKey(editor.clbAttributes, 1);
+      ChooseUpdate(editor, TUpdateType::utFixed, false, QStringLiteral("77"), {}, {});
+      QTest::mouseClick(editor.btnModify, Qt::LeftButton);
+      // The close box does what Exit does.
+      editor.close();
+    });
+    QVERIFY(editor.ExecuteSelectedPlayers(selection));
+    QVERIFY(*ran);
+    QCOMPARE(roster.Attr(0), 77);
+  }
+  QCOMPARE(dialogs.Texts(TMessageKind::Message), QStringList{kComplete});
+}
+
+void GlobalEditorTest::missingAttributeFileRaisesBeforeShowing() {
+  TRoster roster({{1, 0, 60}});
+  TTempDir dir;
+  const std::string missing = (dir / "QVLAttributes.txt").string();
+  for (bool selected : {false, true}) {
+    TGlobalAttributeEditor editor(nullptr, {0, 99}, missing);
+    qvl::TPlayerList selection(false);
+    selection.Add(&roster.Player(0));
+    bool raised = false;
+    try {
+      if (selected)
+        editor.ExecuteSelectedPlayers(selection);
+      else
+        editor.ExecuteAllPlayers(roster.Save->Players);
+    } catch (const qvl::EFileError& e) {
+      raised = true;
+      QVERIFY(QString::fromStdString(e.what()).contains(QString::fromStdString(missing)));
+    }
+    QVERIFY(raised);
+    QVERIFY(!editor.isVisible());
+    QVERIFY(!editor.SelectedMode());
+    QCOMPARE(roster.Attr(0), 60);
+  }
+}
+
+QTEST_MAIN(GlobalEditorTest)
+#include "GlobalEditorTest.moc"
