@@ -1,12 +1,16 @@
 // Load and save of a full demo save against the bare file operations they
 // cannot avoid: reading the file, and writing it back safely (temporary
 // file, flush to disk, rename). The ratio of each pair is what matters; the
-// absolute figures depend on the machine and its disk.
+// absolute figures depend on the machine and its disk. Then the three grid
+// exports of the same roster, and the global attribute update of all its
+// players.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <numeric>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -15,6 +19,8 @@
 #include "data/QVLDemo.h"
 #include "data/QVLFileIO.h"
 #include "data/QVLGameSave.h"
+#include "data/QVLGlobalUpdate.h"
+#include "data/QVLGridExport.h"
 
 namespace {
 
@@ -84,6 +90,66 @@ void BM_WriteFileBaseline(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * FileSize());
 }
 BENCHMARK(BM_WriteFileBaseline)->Unit(benchmark::kMicrosecond);
+
+// A grid export of the whole demo roster as qvl makes it: the table from
+// every player with the opening columns, then the file written safely.
+template <typename Write>
+void RunExport(benchmark::State& state, const std::string& name, Write write) {
+  const qvl::TQuorvaleGameSave save(gFiles->Save());
+  const std::vector<const qvl::TQVLPlayer*> players(save.Players.begin(), save.Players.end());
+  const std::vector<int> columns = qvl::DefaultExportColumns();
+  const std::string out = (fs::path(gFiles->Save()).parent_path() / name).string();
+  for (auto _ : state) {
+    const qvl::TExportTable table = qvl::MakeExportTable(players, columns, {});
+    write(table, out);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(out)));
+  state.counters["players"] = static_cast<double>(players.size());
+}
+
+void BM_ExportText(benchmark::State& state) {
+  RunExport(state, "export.txt", [](const qvl::TExportTable& t, const std::string& out) {
+    qvl::WriteTextExport(t, out);
+  });
+}
+BENCHMARK(BM_ExportText)->Unit(benchmark::kMillisecond);
+
+void BM_ExportHtml(benchmark::State& state) {
+  RunExport(state, "export.html", [](const qvl::TExportTable& t, const std::string& out) {
+    qvl::WriteHtmlExport(t, out, "Demo.ROS");
+  });
+}
+BENCHMARK(BM_ExportHtml)->Unit(benchmark::kMillisecond);
+
+void BM_ExportXls(benchmark::State& state) {
+  RunExport(state, "export.xls", [](const qvl::TExportTable& t, const std::string& out) {
+    qvl::WriteXlsExport(t, out, "Demo");
+  });
+}
+BENCHMARK(BM_ExportXls)->Unit(benchmark::kMillisecond);
+
+// The global attribute editor's Update on the whole demo roster: all 31
+// attributes of every player, Percentage +10. Every round starts from the
+// loaded values, so the figures do not drift toward the clipped maximum.
+void BM_GlobalUpdateAll(benchmark::State& state) {
+  const qvl::TQuorvaleGameSave save(gFiles->Save());
+  const std::vector<qvl::TQVLPlayer*> players(save.Players.begin(), save.Players.end());
+  std::vector<std::array<int32_t, qvl::kAttributeCount>> loaded;
+  for (const qvl::TQVLPlayer* p : players) loaded.push_back(p->Attributes);
+  std::set<int> attributes;
+  for (int n = 1; n <= qvl::kAttributeCount; ++n) attributes.insert(n);
+  const qvl::TAttributeRange range = qvl::AttributeRangeFor(false);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (size_t i = 0; i < players.size(); ++i) players[i]->Attributes = loaded[i];
+    state.ResumeTiming();
+    qvl::ApplyUpdate(players, attributes, 10, qvl::TUpdateType::utPercentage, range.MinAttributeValue,
+                     range.MaxAttributeValue, range);
+    benchmark::DoNotOptimize(players.front()->Attributes);
+  }
+  state.counters["players"] = static_cast<double>(players.size());
+}
+BENCHMARK(BM_GlobalUpdateAll)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/QVLCliCommands.h"
+#include "data/QVLAttributeNames.h"
 #include "data/QVLErrors.h"
 
 namespace qvl {
@@ -97,6 +98,23 @@ int RunQvl(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   exportPlayer->add_option("SLOT", slot, "Slot of the player (0..1553)")->required();
   exportPlayer->add_option("OUT", outName, "Player file to write")->required();
 
+  std::string formatName;
+  CLI::App* exportGrid =
+      app.add_subcommand("export", "Write all players as a table: semicolon-separated text, HTML or Excel");
+  exportGrid->add_option("FILE", fileName, "Save file")->required();
+  exportGrid->add_option("OUT", outName, "File to write, created or replaced; the name is kept as given")->required();
+  exportGrid->add_option("--format", formatName, "Kind of file to write")
+      ->required()
+      ->check(CLI::IsMember({"text", "html", "xls"}));
+  exportGrid->footer(
+      "Writes every player in slot order with the columns a roster window shows when\n"
+      "it opens, as the grid shows them.\n"
+      "  text  cells separated by \";\", UTF-8, CR LF line ends\n"
+      "  html  one UTF-8 page\n"
+      "  xls   an Excel 97-2003 workbook\n"
+      "The attribute columns are named from ConfigFiles/QVLAttributes.txt beside qvl;\n"
+      "names it cannot supply keep their built-in form, with a warning.");
+
   std::string kindName = "roster";
   CLI::App* demo = app.add_subcommand("demo", "Write a demo save file with about 1,500 fictional players");
   demo->add_option("OUT", outName, "Save file to write")->required();
@@ -127,6 +145,10 @@ int RunQvl(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       ResaveCommand(fileName);
     } else if (exportPlayer->parsed()) {
       ExportPlayerCommand(fileName, slot, outName);
+    } else if (exportGrid->parsed()) {
+      static const std::map<std::string, TExportFormat> kFormats{
+          {"text", TExportFormat::efText}, {"html", TExportFormat::efHtml}, {"xls", TExportFormat::efXls}};
+      ExportCommand(fileName, outName, kFormats.at(formatName), AttributeNameFilePath(), err);
     } else if (demo->parsed()) {
       DemoCommand(outName, kindName == "franchise" ? sfFranchise : sfRoster);
     }

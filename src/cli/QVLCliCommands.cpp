@@ -9,9 +9,13 @@
 
 #include "cli/QVLCliText.h"
 #include "data/QVLConst.h"
+#include "data/QVLAttributeNames.h"
 #include "data/QVLDemo.h"
+#include "data/QVLEncoding.h"
+#include "data/QVLErrors.h"
 #include "data/QVLFileIO.h"
 #include "data/QVLGridColumns.h"
+#include "data/QVLGridExport.h"
 #include "data/QVLRecordLayout.h"
 
 namespace qvl {
@@ -244,6 +248,37 @@ void ExportPlayerCommand(const std::string& fileName, int slot, const std::strin
   TMemoryStream stream;
   PlayerInSlot(save, slot).WriteTo(stream);
   WriteFileAtomically(outName, stream.Bytes());
+}
+
+void ExportCommand(const std::string& fileName, const std::string& outName, TExportFormat format,
+                   const std::string& attributeNamesPath, std::ostream& err) {
+  const TQuorvaleGameSave save(fileName);
+
+  std::vector<std::string> captions;
+  try {
+    captions = ReadAttributeNames(attributeNamesPath);
+    if (captions.size() < kAttributeCount) {
+      const size_t first = captions.size() + 1;
+      err << "qvl: warning: " << attributeNamesPath << " has " << captions.size() << " lines instead of "
+          << kAttributeCount << "; "
+          << (first == kAttributeCount ? "attribute " + std::to_string(first) + " keeps its built-in name"
+                                       : "attributes " + std::to_string(first) + " to " +
+                                             std::to_string(kAttributeCount) + " keep their built-in names")
+          << '\n';
+    }
+  } catch (const EFileError& e) {
+    err << "qvl: warning: " << e.FileName() << ": " << e.Reason()
+        << "; the attribute columns keep their built-in names\n";
+  }
+
+  const std::vector<const TQVLPlayer*> players(save.Players.begin(), save.Players.end());
+  const TExportTable table = MakeExportTable(players, DefaultExportColumns(), captions);
+  const std::filesystem::path savePath = PathFromUtf8(fileName);
+  switch (format) {
+    case TExportFormat::efText: WriteTextExport(table, outName); break;
+    case TExportFormat::efHtml: WriteHtmlExport(table, outName, Utf8FromPath(savePath.filename())); break;
+    case TExportFormat::efXls: WriteXlsExport(table, outName, Utf8FromPath(savePath.stem())); break;
+  }
 }
 
 void DemoCommand(const std::string& outName, TSaveFileKind kind) {

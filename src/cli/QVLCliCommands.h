@@ -64,6 +64,19 @@ void ResaveCommand(const std::string& fileName);
 // Writes the 332-byte record of the player in slot to outName.
 void ExportPlayerCommand(const std::string& fileName, int slot, const std::string& outName);
 
+// The file kinds of ExportCommand.
+enum class TExportFormat { efText, efHtml, efXls };
+
+// Writes every loaded player in slot order, with the columns a roster window
+// shows when it opens, to outName (exactly that name) in format. The
+// attribute columns are named from the attribute name file at
+// attributeNamesPath; when it cannot be read or has fewer than 31 lines the
+// missing names are the built-in ones and a warning line goes to err, since
+// the export itself is still complete. The HTML title is the save file's
+// name without folder, the worksheet's name that name without extension.
+void ExportCommand(const std::string& fileName, const std::string& outName, TExportFormat format,
+                   const std::string& attributeNamesPath, std::ostream& err);
+
 // Writes the demo save of the kind to outName.
 void DemoCommand(const std::string& outName, TSaveFileKind kind);
 

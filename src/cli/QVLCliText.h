@@ -10,11 +10,6 @@
 
 namespace qvl {
 
-// Names in a save file are single bytes; bytes above 127 are taken as
-// Latin-1 so that every name becomes valid UTF-8 (JSON and terminals need
-// it, and no byte of a name is lost).
-std::string Latin1ToUtf8(std::string_view text);
-
 // The number of characters a UTF-8 text shows as (for aligning columns).
 size_t Utf8Length(std::string_view text);
 

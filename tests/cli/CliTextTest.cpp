@@ -8,11 +8,9 @@
 namespace qvl {
 namespace {
 
-TEST(CliText, Latin1NamesBecomeUtf8) {
-  EXPECT_EQ(Latin1ToUtf8("Smith"), "Smith");
-  EXPECT_EQ(Latin1ToUtf8("Lef\xE8vre"), "Lef\xC3\xA8vre");
-  EXPECT_EQ(Latin1ToUtf8("\x80\xFF"), "\xC2\x80\xC3\xBF");
-  EXPECT_EQ(Utf8Length(Latin1ToUtf8("Lef\xE8vre")), 7u);
+TEST(CliText, Utf8LengthCountsCharactersNotBytes) {
+  EXPECT_EQ(Utf8Length("Smith"), 5u);
+  EXPECT_EQ(Utf8Length("Lef\xC3\xA8vre"), 7u);
 }
 
 // The list table takes these texts from the roster grid's rules.
