@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +17,11 @@
 #include <QVBoxLayout>
 
 #include "data/QVLAttributeNames.h"
+#include "data/QVLFileIO.h"
+#include "data/QVLGridExport.h"
+#include "data/QVLStream.h"
+#include "editors/QVLPlyEdtr.h"
+#include "editors/QVLgblattedtr.h"
 #include "data/QVLGridColumns.h"
 #include "roster/QVLPlayerGrid.h"
 #include "vek/VekDialogs.h"
@@ -22,6 +29,18 @@
 namespace qvlgui {
 
 namespace {
+
+// Player files live here on the machines of the editor family's users.
+const char* const kPlayerFilesFolder = "C:\\Video Game Editors\\Football\\QVL\\Data Files\\";
+
+// name with the characters file systems refuse (and path separators)
+// replaced, so that any player's name makes a usable file name.
+QString FileNameSafe(QString name) {
+  for (QChar& c : name) {
+    if (c < QChar(32) || QStringLiteral("<>:\"/\\|?*").contains(c)) c = QLatin1Char('_');
+  }
+  return name.trimmed().isEmpty() ? QStringLiteral("Player") : name;
+}
 
 const char* const kSavedMessage = "Save Complete. File still needs to\r\nbe re-signed in order to work in game.";
 
@@ -146,17 +165,20 @@ TQuorvaleGameSaveForm::TQuorvaleGameSaveForm(QWidget* parent) : QWidget(parent) 
   FGrid = new TPlayerGrid(this);
   FGrid->setObjectName(QStringLiteral("PlayerGrid"));
 
-  // The grid's pop-up menu. Editing and the player export arrive with the
-  // player editor; until then they show disabled.
+  // The grid's pop-up menu. Both player commands need a selected player
+  // and show disabled without one.
   FPlayerMenu = new QMenu(this);
   FPlayerMenu->setObjectName(QStringLiteral("PlayerMenu"));
-  QAction* editPlayers = FPlayerMenu->addAction(QStringLiteral("Edit Player(s)"));
-  editPlayers->setObjectName(QStringLiteral("EditPlayers1"));
-  editPlayers->setToolTip(QStringLiteral("Edit the selected player(s)."));
-  editPlayers->setEnabled(false);
-  QAction* exportPlayer = FPlayerMenu->addAction(QStringLiteral("Export Player"));
-  exportPlayer->setObjectName(QStringLiteral("ExportPlayer1"));
-  exportPlayer->setEnabled(false);
+  FPlayerMenu->setToolTipsVisible(true);
+  FEditPlayerAction = FPlayerMenu->addAction(QStringLiteral("Edit Player(s)"));
+  FEditPlayerAction->setObjectName(QStringLiteral("EditPlayers1"));
+  FEditPlayerAction->setToolTip(QStringLiteral("Edit the selected player(s)."));
+  FEditPlayerAction->setEnabled(false);
+  connect(FEditPlayerAction, &QAction::triggered, this, [this] { vek::RunCommand(this, [this] { EditPlayers(); }); });
+  FExportPlayerAction = FPlayerMenu->addAction(QStringLiteral("Export Player"));
+  FExportPlayerAction->setObjectName(QStringLiteral("ExportPlayer1"));
+  FExportPlayerAction->setEnabled(false);
+  connect(FExportPlayerAction, &QAction::triggered, this, [this] { vek::RunCommand(this, [this] { ExportPlayer(); }); });
   FPlayerMenu->addSeparator();
   QAction* selectAll = FPlayerMenu->addAction(QStringLiteral("Select All"));
   selectAll->setObjectName(QStringLiteral("SelectAll1"));
@@ -180,6 +202,9 @@ TQuorvaleGameSaveForm::TQuorvaleGameSaveForm(QWidget* parent) : QWidget(parent) 
 
   connect(FGrid, &TPlayerGrid::selectionChanged, this, &TQuorvaleGameSaveForm::SelectionChanged);
   connect(FGrid, &TPlayerGrid::filterChanged, this, &TQuorvaleGameSaveForm::UpdatePlayerCount);
+  connect(FGrid, &TPlayerGrid::rowDoubleClicked, this, [this] {
+    if (FSelection.Count() > 0) vek::RunCommand(this, [this] { EditPlayers(); });
+  });
 
   NameAttributeColumns();
   UpdateTeamActions();
@@ -195,7 +220,7 @@ void TQuorvaleGameSaveForm::NameAttributeColumns() {
     const std::vector<std::string> names = qvl::ReadAttributeNames(path);
     const int available = static_cast<int>(std::min<size_t>(names.size(), qvl::kAttributeCount));
     for (int n = 1; n <= available; ++n)
-      FGrid->SetAttributeCaption(n, QString::fromLocal8Bit(names[static_cast<size_t>(n - 1)]));
+      FGrid->SetAttributeCaption(n, QString::fromLatin1(names[static_cast<size_t>(n - 1)]));
     if (available < qvl::kAttributeCount) {
       vek::UserDialogs().ShowError(
           this, QStringLiteral("The attribute name file \"%1\" has %2 lines instead of %3; attributes %4 to %3 keep "
@@ -250,6 +275,8 @@ void TQuorvaleGameSaveForm::SelectionChanged() {
     FSelection.Add(player);
     if (!FSelectingAll) FStatusBar->showMessage(QStringLiteral("Player ID: %1").arg(player->SlotIndex));
   }
+  FEditPlayerAction->setEnabled(FSelection.Count() > 0);
+  FExportPlayerAction->setEnabled(FSelection.Count() > 0);
   emit stateChanged();
 }
 
@@ -269,6 +296,121 @@ void TQuorvaleGameSaveForm::ExportTeam() {}
 void TQuorvaleGameSaveForm::ImportTeam(bool) {}
 
 void TQuorvaleGameSaveForm::PlayerChanged(qvl::TQVLPlayer* player) { FGrid->PlayerChanged(player); }
+
+void TQuorvaleGameSaveForm::EditPlayers() {
+  if (FSelection.Count() == 0) return;
+  // Rewriting a row can re-sort the grid and so change the selection; the
+  // players edited are the ones selected when the editor opened.
+  std::vector<qvl::TQVLPlayer*> edited;
+  for (int i = 0; i < FSelection.Count(); ++i) edited.push_back(FSelection.Items(i));
+  TEditPlayerMain editor(window());
+  const bool accepted =
+      edited.size() == 1 ? editor.EditSinglePlayer(*edited.front()) : editor.EditMultiplePlayers(FSelection);
+  if (!accepted) return;
+  for (qvl::TQVLPlayer* player : edited) PlayerChanged(player);
+  SetModified(true);
+}
+
+void TQuorvaleGameSaveForm::GlobalEdit() {
+  if (!FGameSave) return;
+  TGlobalAttributeEditor editor(this);
+  if (editor.ExecuteAllPlayers(FGameSave->Players)) SetModified(true);
+  ShowTeam(FTeamIndex);
+}
+
+void TQuorvaleGameSaveForm::GlobalEditSelected() {
+  if (!FGameSave) return;
+  // The editor keeps the list for the whole run; a copy, since rebuilding
+  // rows may change the window's own selection meanwhile.
+  qvl::TPlayerList players(false);
+  for (int i = 0; i < FSelection.Count(); ++i) players.Add(FSelection.Items(i));
+  TGlobalAttributeEditor editor(this);
+  if (editor.ExecuteSelectedPlayers(players)) SetModified(true);
+  ShowTeam(FTeamIndex);
+}
+
+QString WithExtension(const QString& fileName, const QString& extension) {
+  const qsizetype nameStart = std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\'))) + 1;
+  const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+  return (dot >= nameStart ? fileName.left(dot) : fileName) + extension;
+}
+
+void TQuorvaleGameSaveForm::ExportGrid(TGridExportKind kind) {
+  if (!FGameSave) return;
+  struct TKind {
+    const char* Filter;
+    const char* Extension;
+  };
+  static const TKind kinds[] = {
+      {"Text Files (*.txt)", ".txt"},
+      {"HTML Files (*.html)", ".html"},
+      {"Excel Files (*.xls)", ".xls"},
+  };
+  if (kind < gekText || kind > gekExcel) return;
+  const TKind& chosen = kinds[kind];
+  const QString extension = QLatin1String(chosen.Extension);
+
+  const QFileInfo save(QString::fromStdString(FGameSave->FileName));
+  QString suffix;
+  if (FTeamIndex > -1) suffix = QString::fromLatin1(FGameSave->Teams.Items(FTeamIndex)->FirstText);
+  vek::TSaveFileRequest request;
+  request.Title = QStringLiteral("Export");
+  request.FileName = save.absoluteDir().filePath(save.completeBaseName() + suffix + extension);
+  request.Filter = QLatin1String(chosen.Filter);
+  request.DefaultSuffix = extension.mid(1);
+  QString fileName = vek::UserDialogs().GetSaveFileName(this, request);
+  if (fileName.isEmpty()) return;
+  fileName = WithExtension(fileName, extension);
+
+  std::vector<const qvl::TQVLPlayer*> rows;
+  for (const qvl::TQVLPlayer* player : FGrid->VisiblePlayers()) rows.push_back(player);
+  std::vector<int> columns;
+  for (int item : FGrid->VisibleColumns()) columns.push_back(item);
+  // The attribute columns carry the names the grid shows.
+  std::vector<std::string> captions;
+  for (int n = 1; n <= qvl::kAttributeCount; ++n)
+    captions.push_back(FGrid->ColumnCaption(qvl::AttributeColumn(n).Item).toLatin1().toStdString());
+
+  {
+    // The cursor comes back also when the export fails.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    struct TRestoreCursor {
+      ~TRestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
+    } restore;
+    const qvl::TExportTable table = qvl::MakeExportTable(rows, columns, captions);
+    const std::string path = fileName.toStdString();
+    switch (kind) {
+      case gekText: qvl::WriteTextExport(table, path); break;
+      case gekHTML: qvl::WriteHtmlExport(table, path, save.fileName().toStdString()); break;
+      case gekExcel: qvl::WriteXlsExport(table, path, save.completeBaseName().toStdString()); break;
+    }
+  }
+  vek::UserDialogs().ShowMessage(this, QStringLiteral("Export complete"));
+}
+
+void TQuorvaleGameSaveForm::ExportPlayer() {
+  if (FSelection.Count() == 0) return;
+  qvl::TQVLPlayer* player = FSelection.Items(0);
+  // The editor family keeps player files in one folder on Windows; where
+  // that folder does not exist the save file's own folder is proposed.
+  QString folder = QString::fromLatin1(kPlayerFilesFolder);
+  if (!QFileInfo(folder).isDir() && FGameSave)
+    folder = QFileInfo(QString::fromStdString(FGameSave->FileName)).absolutePath();
+  vek::TSaveFileRequest request;
+  request.Title = QStringLiteral("Export Player");
+  request.FileName = QDir(folder).filePath(FileNameSafe(QString::fromLatin1(player->FullName())) +
+                                           QStringLiteral(".QVLPlayer"));
+  request.Filter = QStringLiteral("Player Files (*.QVLPlayer)");
+  request.DefaultSuffix = QStringLiteral("QVLPlayer");
+  // An existing player file is replaced without a question.
+  request.ConfirmOverwrite = false;
+  const QString fileName = vek::UserDialogs().GetSaveFileName(this, request);
+  if (fileName.isEmpty()) return;
+  qvl::TMemoryStream stream;
+  player->WriteTo(stream);
+  qvl::WriteFileAtomically(fileName.toStdString(), stream.Bytes());
+  vek::UserDialogs().ShowMessage(this, QStringLiteral("Export complete"));
+}
 
 void TQuorvaleGameSaveForm::SetModified(bool modified) {
   FModified = modified;

@@ -54,6 +54,31 @@ class TQuorvaleGameSaveForm : public QWidget {
   // Rewrites the grid row of player (after an edit).
   void PlayerChanged(qvl::TQVLPlayer* player);
 
+  // Opens the player editor on the selection: one player in full, several
+  // in the multi-player mode. An accepted edit rewrites the edited rows and
+  // marks the window modified. Nothing happens without a selection.
+  void EditPlayers();
+  // The global attribute editor on all players of the file, or on the
+  // selected ones. When an update ran the window is marked modified; every
+  // row is rebuilt either way.
+  void GlobalEdit();
+  void GlobalEditSelected();
+
+  // Writes the first selected player's record to a player file the user
+  // chooses, then says "Export complete". Nothing happens without a
+  // selection.
+  void ExportPlayer();
+
+  // Writes the grid as the view shows it (rows in its order, collapsed
+  // groups included, its visible columns left to right) to a file of kind
+  // the user chooses, then says "Export complete". The chosen name gets the
+  // kind's extension.
+  void ExportGrid(TGridExportKind kind);
+
+  // The grid pop-up's commands, for the main window to give them images.
+  QAction* EditPlayerAction() const { return FEditPlayerAction; }
+  QAction* ExportPlayerAction() const { return FExportPlayerAction; }
+
   bool Modified() const { return FModified; }
   // Marks the window as holding unsaved changes (after an edit).
   void SetModified(bool modified);
@@ -96,12 +121,18 @@ class TQuorvaleGameSaveForm : public QWidget {
   TPlayerGrid* FGrid = nullptr;
   QStatusBar* FStatusBar = nullptr;
   QMenu* FPlayerMenu = nullptr;
+  QAction* FEditPlayerAction = nullptr;
+  QAction* FExportPlayerAction = nullptr;
 };
 
 // Opens fileName in a new roster window inside area, shown maximised, and
 // returns it. Raises when the file cannot be opened; then no window is left
 // behind.
 TQuorvaleGameSaveForm* OpenGameSaveForm(QMdiArea* area, const QString& fileName);
+
+// fileName with its extension replaced by extension (".txt"): everything
+// from the last dot of the name part on, or appended when it has no dot.
+QString WithExtension(const QString& fileName, const QString& extension);
 
 // The roster window inside an MDI sub-window, or null.
 TQuorvaleGameSaveForm* RosterFormOf(QWidget* subWindow);

@@ -339,15 +339,19 @@ void TQuorvaleMainForm::CreateActions() {
   SetExecute(WindowCascade1, [this] { FMdiArea->cascadeSubWindows(); });
   SetExecute(WindowTileHorizontal1, [this] { TileSubWindows(true); });
   SetExecute(WindowTileVertical1, [this] { TileSubWindows(false); });
+  SetExecute(EditPlayerAction, [this] { ActiveRosterForm()->EditPlayers(); });
+  SetExecute(GlobalEditPlayerAction, [this] { ActiveRosterForm()->GlobalEditSelected(); });
+  SetExecute(GlobalEditAction, [this] { ActiveRosterForm()->GlobalEdit(); });
+  SetExecute(ExportGridAction,
+             [this] { ActiveRosterForm()->ExportGrid(static_cast<TGridExportKind>(ExportGridKind())); });
   SetExecute(DonateAction, [this] {
     // The program creates the window at start; a main window run without
     // it (a test, an embedding) gets one of its own on first use.
     if (!DonateForm) DonateForm = new TDonateForm(this);
     DonateForm->ShowDonation();
   });
-  // Edit Player(s), Global Edit Player(s), Global Editor and the grid
-  // export get their handlers from the windows that carry them out; Search,
-  // Print, Copy Player, Paste Player and Depth Chart have no operation.
+  // Search, Print, Copy Player, Paste Player and Depth Chart have no
+  // operation.
 }
 
 void TQuorvaleMainForm::CreateMenus() {
@@ -509,6 +513,9 @@ void TQuorvaleMainForm::OpenFile(const QString& fileName) {
   statusBar()->clearMessage();
   for (QMdiSubWindow* subWindow : FMdiArea->subWindowList())
     if (RosterFormOf(subWindow) == form) WatchRosterForm(subWindow);
+  // The roster window's Edit Player(s) shows the picture the main window's
+  // command shows.
+  form->EditPlayerAction()->setIcon(HotImage(TEditorImages::iiEditPlayer));
   FOptions.AddRecentFile(path);
   UpdateActions();
 }

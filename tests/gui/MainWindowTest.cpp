@@ -276,7 +276,7 @@ void MainWindowTest::actionsCarryTheirTexts() {
 
 void MainWindowTest::withoutRosterWindowOnlyGeneralCommandsAreEnabled() {
   TMain m;
-  const QStringList enabled = {"OpenAction", "ExitAction", "OptionsAction", "HelpAboutAction"};
+  const QStringList enabled = {"OpenAction", "ExitAction", "OptionsAction", "HelpAboutAction", "DonateAction"};
   for (const QAction* action : m.Form.findChildren<QAction*>()) {
     if (action->objectName().isEmpty()) continue;
     QVERIFY2(action->isEnabled() == enabled.contains(action->objectName()), qPrintable(action->objectName()));
@@ -442,6 +442,19 @@ void MainWindowTest::selectAllShortcutSelectsEveryPlayer() {
   QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &m.Form, Qt::Key_A, Qt::ControlModifier);
   QCOMPARE(roster->SelectedCount(), 4);
   QCOMPARE(m.Dialogs.Messages.size(), 0);
+  // The editing commands follow the selection; the roster window's own
+  // Edit Player(s) shows the main window's picture.
+  QVERIFY(m.Form.EditPlayerAction->isEnabled());
+  QVERIFY(m.Form.GlobalEditPlayerAction->isEnabled());
+  QVERIFY(m.Form.GlobalEditAction->isEnabled());
+  QVERIFY(!roster->EditPlayerAction()->icon().isNull());
+  auto ran = qvl::test::OnNextModal([](QDialog* dialog) {
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Quorvale Global Editor"));
+    dialog->reject();
+  });
+  m.Form.GlobalEditPlayerAction->trigger();
+  QVERIFY(*ran);
+  QVERIFY(!roster->Modified());
 }
 
 void MainWindowTest::exitAsksEveryWindowAndMayBeRefused() {

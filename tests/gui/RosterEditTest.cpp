@@ -1,0 +1,376 @@
+// The roster window's editing commands driven for real: the player editor
+// and the global attribute editor on the grid's selection, the rows they
+// rewrite in a sorted or grouped grid, the modified mark, and the player
+// export file.
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTreeView>
+#include <QtTest>
+
+#include "data/QVLDemo.h"
+#include "data/QVLGridColumns.h"
+#include "data/QVLStream.h"
+#include "editors/attrframe.h"
+#include "roster/QVLGameSaveForm.h"
+#include "roster/QVLPlayerGrid.h"
+#include "support/ModalDriver.h"
+#include "support/SaveFixture.h"
+#include "support/ScriptedDialogs.h"
+
+using namespace qvlgui;
+using qvl::test::OnNextModal;
+using qvl::test::TScriptedDialogs;
+using qvl::test::TTempDir;
+
+namespace {
+
+QString WriteDemo(const TTempDir& dir) {
+  const auto bytes = qvl::MakeDemoSave(qvl::sfRoster);
+  QFile f(QString::fromStdString((dir / "Demo.ROS").string()));
+  f.open(QIODevice::WriteOnly);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  return f.fileName();
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+// The view index of player's row, looking through group rows too.
+QModelIndex RowOf(const QAbstractItemModel* model, const qvl::TQVLPlayer* player, const QModelIndex& parent = {}) {
+  for (int row = 0; row < model->rowCount(parent); ++row) {
+    const QModelIndex key = model->index(row, qvl::kPlayerItem, parent);
+    if (model->hasChildren(model->index(row, 0, parent))) {
+      const QModelIndex found = RowOf(model, player, model->index(row, 0, parent));
+      if (found.isValid()) return found;
+    } else if (key.data().toString() == QString::number(player->SlotIndex)) {
+      return key;
+    }
+  }
+  return {};
+}
+
+QString CellText(const TQuorvaleGameSaveForm* form, const qvl::TQVLPlayer* player, int item) {
+  const QModelIndex row = RowOf(form->Grid()->ViewModel(), player);
+  return row.isValid() ? row.siblingAtColumn(item).data().toString() : QStringLiteral("<no row>");
+}
+
+// Selects the view rows of players, in this order.
+void Select(TQuorvaleGameSaveForm* form, const std::vector<qvl::TQVLPlayer*>& players) {
+  QTreeView* view = form->Grid()->FrozenView();
+  view->selectionModel()->clearSelection();
+  for (qvl::TQVLPlayer* player : players) {
+    const QModelIndex row = RowOf(view->model(), player);
+    view->selectionModel()->select(row, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+}
+
+// In the player editor: moves attribute row 1 one step up with the keyboard
+// and accepts.
+void RaiseSpeedAndAccept(QDialog* dialog) {
+  auto* row = dialog->findChild<TAttributeFrame*>(QStringLiteral("AttributeFrame1"));
+  QVERIFY(row);
+  row->TrackBar()->setFocus();
+  QTest::keyClick(row->TrackBar(), Qt::Key_Right);
+  dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+}
+
+}  // namespace
+
+class RosterEditTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    Area = new QMdiArea;
+    Area->resize(1000, 700);
+    Area->show();
+  }
+  void cleanup() {
+    for (QMdiSubWindow* sub : Area->subWindowList())
+      if (auto* form = RosterFormOf(sub)) form->SetModified(false);
+    delete Area;
+  }
+
+  void editingOnePlayerRewritesItsRowInASortedGrid() {
+    TScriptedDialogs dialogs;
+    TTempDir dir;
+    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemo(dir));
+    const int speed = qvl::AttributeColumn(1).Item;
+    form->Grid()->SortByColumn(speed, Qt::DescendingOrder);
+    qvl::TQVLPlayer* player = form->GameSave()->Players.Items(7);
+    const int before = player->GetAttribute(1);
+    QVERIFY(before < 99);
+    Select(form, {player});
+    QCOMPARE(form->SelectedCount(), 1);
+    QVERIFY(form->EditPlayerAction()->isEnabled());
+
+    // A double click on the row opens the editor, as the menu does.
+    auto ran = OnNextModal(RaiseSpeedAndAccept);
+    QTreeView* view = form->Grid()->MainView();
+    const QModelIndex cell = RowOf(view->model(), player).siblingAtColumn(speed);
+    view->scrollTo(cell);
+    const QPoint at = view->visualRect(cell).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(*ran);
+    QCOMPARE(player->GetAttribute(1), before + 1);
+    QCOMPARE(CellText(form, player, speed), QString::number(before + 1));
+    QVERIFY(form->Modified());
+    QVERIFY(dialogs.Errors().isEmpty());
+  }
+
+  void cancellingChangesNothing() {
+    TScriptedDialogs dialogs;
+    TTempDir dir;
+    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemo(dir));
+    qvl::TQVLPlayer* player = form->GameSave()->Players.Items(3);
+    const auto record = player->RawRecord;
+    Select(form, {player});
+    auto ran = OnNextModal([](QDialog* dialog) {
+      auto* row = dialog->findChild<TAttributeFrame*>(QStringLiteral("AttributeFrame2"));
+      row->TrackBar()->setFocus();
+      QTest::keyClick(row->TrackBar(), Qt::Key_Left);
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    form->EditPlayers();
+    QVERIFY(*ran);
+    QVERIFY(!form->Modified());
+    qvl::TMemoryStream stream;
+    player->WriteTo(stream);
+    QVERIFY(std::equal(record.begin(), record.end(), stream.Bytes().begin()));
+  }
+
+  void multiPlayerAcceptMarksModifiedAndRewritesEveryRowOfAGroupedGrid() {
+    TScriptedDialogs dialogs;
+    TTempDir dir;
+    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemo(dir));
+    form->Grid()->GroupByColumn(qvl::FindGridColumn("PosCol")->Item);
+    form->Grid()->ExpandAllGroups();
+    std::vector<qvl::TQVLPlayer*> players{form->GameSave()->Players.Items(1), form->GameSave()->Players.Items(40),
+                                          form->GameSave()->Players.Items(900)};
+    Select(form, players);
+    QCOMPARE(form->SelectedCount(), 3);
+    // What the players hold is changed behind the grid's back; an accepted
+    // edit must rewrite the rows of all of them.
+    for (auto* p : players) p->Weight = 333;
+    auto ran = OnNextModal([](QDialog* dialog) {
+      QVERIFY(!dialog->findChild<TAttributeFrame*>(QStringLiteral("AttributeFrame1"))->isVisibleTo(dialog));
+      dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    });
+    form->EditPlayers();
+    QVERIFY(*ran);
+    QVERIFY(form->Modified());
+    const int weight = qvl::FindGridColumn("WeightColumn")->Item;
+    for (auto* p : players) QCOMPARE(CellText(form, p, weight), QStringLiteral("333"));
+  }
+
+  void globalEditOfSelectedPlayersUpdatesThemAndMarksModified() {
+    TScriptedDialogs dialogs;
+    TTempDir dir;
+    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemo(dir));
+    qvl::TQVLPlayer* chosen = form->GameSave()->Players.Items(10);
+    qvl::TQVLPlayer* other = form->GameSave()->Players.Items(11);
+    const int otherSpeed = other->GetAttribute(1);
+    Select(form, {chosen});
+    auto ran = OnNextModal([](QDialog* dialog) {
+      auto* attributes = dialog->findChild<QListWidget*>(QStringLiteral("clbAttributes"));
+      QVERIFY(attributes);
+      attributes->item(1)->setCheckState(Qt::Checked);
+      auto* value = dialog->findChild<QLineEdit*>(QStringLiteral("ByValueEdit"));
+      if (!value) {
+        for (auto* edit : dialog->findChildren<QLineEdit*>())
+          if (edit->parent()->objectName() == QLatin1String("ByValueEdit")) value = edit;
+      }
+      QVERIFY(value);
+      value->setFocus();
+      QTest::keyClicks(value, QStringLiteral("42"));
+      QTRY_VERIFY(dialog->findChild<QPushButton*>(QStringLiteral("btnModify"))->isEnabled());
+      dialog->findChild<QPushButton*>(QStringLiteral("btnModify"))->click();
+      dialog->findChild<QPushButton*>(QStringLiteral("sbExit"))->click();
+    });
+    form->GlobalEditSelected();
+    QVERIFY(*ran);
+    QCOMPARE(dialogs.Texts(qvl::test::TMessageKind::Message), QStringList({"Attribute update complete."}));
+    QCOMPARE(chosen->GetAttribute(1), 42);
+    QCOMPARE(other->GetAttribute(1), otherSpeed);
+    QCOMPARE(CellText(form, chosen, qvl::AttributeColumn(1).Item), QStringLiteral("42"));
+    QVERIFY(form->Modified());
+  }
+
+  void globalEditThatRanNothingKeepsTheMark() {
+    TScriptedDialogs dialogs;
+    TTempDir dir;
+    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemo(dir));
+    auto exitAtOnce = [](QDialog* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("sbExit"))->click(); };
+    auto ran = OnNextModal(exitAtOnce);
+    form->GlobalEdit();
+    QVERIFY(*ran);
+    QVERIFY(!form->Modified());
+    form->SetModified(true);
+    ran = OnNextModal(exitAtOnce);
+    form->GlobalEdit();
+    QVERIFY(*ran);
+    QVERIFY(form->Modified());
+  }
+
+  void exportPlayerWritesTheFirstSelectedRecord() {
+    TScriptedDialogs dialogs;
+    TTempDir dir;
+    const QString save = WriteDemo(dir);
+    const QByteArray saveBefore = FileBytes(save);
+    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, save);
+    QVERIFY(!form->ExportPlayerAction()->isEnabled());
+
+    // The first selected row in the grid's order (slot order here), not the
+    // first one clicked, is the one written.
+    qvl::TQVLPlayer* first = form->GameSave()->Players.Items(2);
+    first->Weight = 301;  // edited, not yet saved
+    Select(form, {form->GameSave()->Players.Items(20), first, form->GameSave()->Players.Items(5)});
+    QCOMPARE(form->Selection().Items(0), first);
+    QVERIFY(form->ExportPlayerAction()->isEnabled());
+    const QString target = QString::fromStdString((dir / "out.QVLPlayer").string());
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(1000, 'x'));  // replaced without a question
+    old.close();
+    dialogs.QueueSaveFile(target);
+    form->ExportPlayerAction()->trigger();
+
+    QCOMPARE(dialogs.SaveRequests.size(), 1);
+    const vek::TSaveFileRequest& request = dialogs.SaveRequests.first();
+    QCOMPARE(request.FileName, QFileInfo(save).absoluteDir().filePath(QString::fromLatin1(first->FullName()) + ".QVLPlayer"));
+    QCOMPARE(request.Filter, QStringLiteral("Player Files (*.QVLPlayer)"));
+    QVERIFY(!request.ConfirmOverwrite);
+    QCOMPARE(dialogs.Texts(qvl::test::TMessageKind::Message), QStringList({"Export complete"}));
+    qvl::TMemoryStream stream;
+    first->WriteTo(stream);
+    const QByteArray written = FileBytes(target);
+    QCOMPARE(written.size(), 332);
+    QCOMPARE(written, QByteArray(reinterpret_cast<const char*>(stream.Bytes().data()), 332));
+    QVERIFY(!form->Modified());
+    QCOMPARE(FileBytes(save), saveBefore);
+
+    // Cancelling writes nothing and says nothing.
+    dialogs.ClearRecord();
+    QFile::remove(target);
+    form->ExportPlayer();
+    QVERIFY(!QFile::exists(target));
+    QVERIFY(dialogs.Messages.isEmpty());
+  }
+
+  void aFailedPlayerExportIsReportedWithoutExportComplete() {
+    TScriptedDialogs dialogs;
+    TTempDir dir;
+    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemo(dir));
+    Select(form, {form->GameSave()->Players.Items(0)});
+    dialogs.QueueSaveFile(QString::fromStdString((dir / "missing-folder" / "p.QVLPlayer").string()));
+    form->ExportPlayerAction()->trigger();
+    QCOMPARE(dialogs.Errors().size(), 1);
+    QVERIFY(dialogs.Errors().first().contains(QStringLiteral("p.QVLPlayer")));
+    QVERIFY(dialogs.Texts(qvl::test::TMessageKind::Message).isEmpty());
+  }
+
+  void exportGridWritesTheViewAsShown() {
+    TScriptedDialogs dialogs;
+    TTempDir dir;
+    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemo(dir));
+    TPlayerGrid* grid = form->Grid();
+    const int speed = qvl::AttributeColumn(1).Item;
+    const int tier = qvl::FindGridColumn("TierCol")->Item;
+    const int jersey = qvl::FindGridColumn("jerseyColumn") ? qvl::FindGridColumn("jerseyColumn")->Item : -1;
+    grid->SortByColumn(speed, Qt::DescendingOrder);
+    grid->SetColumnFilter(tier, {"Gold"});
+    grid->GroupByColumn(qvl::FindGridColumn("PosCol")->Item);
+    grid->CollapseAllGroups();
+    if (jersey >= 0) grid->SetColumnVisible(jersey, false);
+    Select(form, {});
+    const std::vector<qvl::TQVLPlayer*> shown = grid->VisiblePlayers();
+    QVERIFY(shown.size() > 10);
+    QCOMPARE(static_cast<int>(shown.size()), grid->VisibleRowCount());
+
+    // A name with another extension gets the kind's.
+    dialogs.QueueSaveFile(QString::fromStdString((dir / "list.dat").string()));
+    form->ExportGrid(gekText);
+    QCOMPARE(dialogs.SaveRequests.size(), 1);
+    QCOMPARE(QFileInfo(dialogs.SaveRequests[0].FileName).fileName(), QStringLiteral("Demo.txt"));
+    QCOMPARE(dialogs.SaveRequests[0].Filter, QStringLiteral("Text Files (*.txt)"));
+    QCOMPARE(dialogs.Texts(qvl::test::TMessageKind::Message), QStringList({"Export complete"}));
+    QVERIFY(!QFile::exists(QString::fromStdString((dir / "list.dat").string())));
+    QByteArray text = FileBytes(QString::fromStdString((dir / "list.txt").string()));
+    if (text.startsWith("\xEF\xBB\xBF")) text.remove(0, 3);
+    QList<QByteArray> lines = text.split('\n');
+    QVERIFY(lines.last().isEmpty());
+    lines.removeLast();
+    QCOMPARE(lines.size(), static_cast<int>(shown.size()) + 1);
+    const QList<int> columns = grid->VisibleColumns();
+    QCOMPARE(lines[0].chopped(1).split(';').size(), columns.size());
+    QVERIFY(!columns.contains(jersey));
+    const int firstName = static_cast<int>(columns.indexOf(qvl::kFirstNameItem));
+    const int speedAt = static_cast<int>(columns.indexOf(speed));
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const QList<QByteArray> cells = lines[static_cast<int>(i) + 1].chopped(1).split(';');
+      QCOMPARE(cells[firstName], QByteArray(shown[i]->FirstName.c_str()));
+      QCOMPARE(cells[speedAt].toInt(), shown[i]->GetAttribute(1));
+      QVERIFY(lines[static_cast<int>(i) + 1].endsWith('\r'));
+    }
+
+    // A name without an extension gets one; the workbook is a compound file.
+    dialogs.ClearRecord();
+    dialogs.QueueSaveFile(QString::fromStdString((dir / "players").string()));
+    form->ExportGrid(gekHTML);
+    QVERIFY(FileBytes(QString::fromStdString((dir / "players.html").string())).contains("<table"));
+    dialogs.QueueSaveFile(QString::fromStdString((dir / "players").string()));
+    form->ExportGrid(gekExcel);
+    QVERIFY(FileBytes(QString::fromStdString((dir / "players.xls").string())).startsWith("\xD0\xCF\x11\xE0"));
+    QCOMPARE(dialogs.Texts(qvl::test::TMessageKind::Message), QStringList({"Export complete", "Export complete"}));
+    QVERIFY(!form->Modified());
+
+    // Cancelled: nothing written, nothing said.
+    dialogs.ClearRecord();
+    form->ExportGrid(gekExcel);
+    QVERIFY(dialogs.Messages.isEmpty());
+  }
+
+  void aFailedGridExportIsReportedWithoutExportComplete() {
+    TScriptedDialogs dialogs;
+    TTempDir dir;
+    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemo(dir));
+    dialogs.QueueSaveFile(QString::fromStdString((dir / "missing" / "grid.txt").string()));
+    vek::RunCommand(form, [form] { form->ExportGrid(gekText); });
+    QCOMPARE(dialogs.Errors().size(), 1);
+    QVERIFY(dialogs.Errors().first().contains(QStringLiteral("grid.txt")));
+    QVERIFY(dialogs.Texts(qvl::test::TMessageKind::Message).isEmpty());
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+  }
+
+  void extensionRule_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("none") << "/a/players" << "/a/players.xls";
+    QTest::newRow("other") << "/a/list.dat" << "/a/list.xls";
+    QTest::newRow("same") << "/a/list.xls" << "/a/list.xls";
+    QTest::newRow("dotted folder") << "/a.b/list" << "/a.b/list.xls";
+    QTest::newRow("two dots") << "/a/x.y.z" << "/a/x.y.xls";
+  }
+  void extensionRule() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QCOMPARE(WithExtension(chosen, QStringLiteral(".xls")), written);
+  }
+
+ private:
+  QMdiArea* Area = nullptr;
+};
+
+QTEST_MAIN(RosterEditTest)
+#include "RosterEditTest.moc"
