@@ -5,9 +5,9 @@
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 #include "data/QVLFileIO.h"
+#include "shell/QVLWebBrowser.h"
 
 namespace qvlgui {
 
@@ -44,19 +44,18 @@ QStringList DonationPageLines() {
   };
 }
 
-void NavigateBlank(QWebEngineView* browser) { browser->load(QUrl(QStringLiteral("about:blank"))); }
+void NavigateBlank(TWebBrowser* browser) { browser->Navigate(QUrl(QStringLiteral("about:blank"))); }
 
-void EnsureDocument(QWebEngineView* browser) {
-  if (browser->url().isEmpty()) NavigateBlank(browser);
+void EnsureDocument(TWebBrowser* browser) {
+  if (!browser->HasDocument()) NavigateBlank(browser);
 }
 
-void LoadHTMLString(QWebEngineView* browser, const QString& html) {
+void LoadHTMLString(TWebBrowser* browser, const QString& html) {
   EnsureDocument(browser);
-  // Setting the content replaces the document as a whole, so writing the
-  // page twice shows it once. The page names its picture by a file URL;
-  // a local base lets the page load it, which a page from "about:blank"
-  // may not.
-  browser->setHtml(html, QUrl::fromLocalFile(QString::fromStdString(qvl::ExecutableFolder()) + QLatin1Char('/')));
+  // Writing replaces the document as a whole, so writing the page twice
+  // shows it once. The page names its picture by a file URL; a local base
+  // lets the page load it, which a page from "about:blank" may not.
+  browser->WriteDocument(html, QUrl::fromLocalFile(QString::fromStdString(qvl::ExecutableFolder()) + QLatin1Char('/')));
 }
 
 TDonateForm::TDonateForm(QWidget* parent, const QString& pictureFile)
@@ -101,7 +100,7 @@ QString TDonateForm::PageText() const {
 
 void TDonateForm::ShowDonation() {
   if (!FBrowser) {
-    FBrowser = new QWebEngineView(this);
+    FBrowser = CreateWebBrowser(this);
     FBrowser->setObjectName(QStringLiteral("FBrowser"));
     layout()->addWidget(FBrowser);
   }

@@ -4,18 +4,19 @@
 // window is shown.
 //
 // The window is created hidden when the program starts, but the browser
-// engine is expensive to start (a separate process and hundreds of
-// megabytes), so it is created on the first ShowDonation only: users who
-// never open the page pay nothing for it.
+// engine is expensive to load and start (a large library, a separate
+// process), so the browser module is loaded and the browser created on the
+// first ShowDonation only: users who never open the page pay nothing.
 #pragma once
 
 #include <QString>
 #include <QWidget>
 
 class QPlainTextEdit;
-class QWebEngineView;
 
 namespace qvlgui {
+
+class TWebBrowser;
 
 // Where the page's form posts to and where its button picture comes from.
 inline constexpr const char* PayPalEndpoint = "https://www.paypal.com/cgi-bin/webscr";
@@ -35,9 +36,9 @@ QStringList DonationPageLines();
 // does so when the browser shows nothing yet; LoadHTMLString replaces
 // whatever the browser shows by html. Local files named in html are
 // reachable from it.
-void NavigateBlank(QWebEngineView* browser);
-void EnsureDocument(QWebEngineView* browser);
-void LoadHTMLString(QWebEngineView* browser, const QString& html);
+void NavigateBlank(TWebBrowser* browser);
+void EnsureDocument(TWebBrowser* browser);
+void LoadHTMLString(TWebBrowser* browser, const QString& html);
 
 class TDonateForm : public QWidget {
   Q_OBJECT
@@ -51,19 +52,20 @@ class TDonateForm : public QWidget {
   static QString DefaultPictureFile();
 
   // Writes the page into the browser (creating the browser the first time)
-  // and shows the window without making it modal.
+  // and shows the window without making it modal. Raises when the browser
+  // module cannot be loaded; the window then stays hidden.
   void ShowDonation();
 
   // The page text as ShowDonation writes it: the lines joined by CR LF.
   QString PageText() const;
   // The browser, or null before the first ShowDonation.
-  QWebEngineView* Browser() const { return FBrowser; }
+  TWebBrowser* Browser() const { return FBrowser; }
 
  private:
   void FormCreate(const QString& pictureFile);
 
   QPlainTextEdit* FMemo;
-  QWebEngineView* FBrowser = nullptr;
+  TWebBrowser* FBrowser = nullptr;
 };
 
 // The donation window of this run, created hidden at start.

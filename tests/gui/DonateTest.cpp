@@ -6,9 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-#include <QWebEnginePage>
-#include <QWebEngineView>
-
+#include "shell/QVLWebBrowser.h"
 #include "shell/donate.h"
 
 using namespace qvlgui;
@@ -16,19 +14,19 @@ using namespace qvlgui;
 namespace {
 
 // Runs script in the page and waits for its result.
-QVariant Evaluate(QWebEngineView* browser, const QString& script) {
-  QVariant result;
-  bool done = false;
-  browser->page()->runJavaScript(script, [&](const QVariant& value) {
-    result = value;
-    done = true;
+QVariant Evaluate(TWebBrowser* browser, const QString& script) {
+  auto result = std::make_shared<QVariant>();
+  auto done = std::make_shared<bool>(false);
+  browser->RunScript(script, [result, done](const QVariant& value) {
+    *result = value;
+    *done = true;
   });
-  if (!QTest::qWaitFor([&] { return done; }, 20000)) return QVariant(QStringLiteral("<no answer>"));
-  return result;
+  if (!QTest::qWaitFor([&] { return *done; }, 20000)) return QVariant(QStringLiteral("<no answer>"));
+  return *result;
 }
 
 // Waits until the browser has finished loading the page that holds text.
-bool WaitForPage(QWebEngineView* browser) {
+bool WaitForPage(TWebBrowser* browser) {
   return QTest::qWaitFor(
       [&] { return Evaluate(browser, QStringLiteral("document.body ? document.body.innerText : ''")).toString().contains(QStringLiteral("Thanks,")); },
       30000);
@@ -98,7 +96,7 @@ void DonateTest::browserIsCreatedOnFirstShowOnly() {
   form.ShowDonation();
   QVERIFY(form.Browser() != nullptr);
   QVERIFY(form.isVisible());
-  QWebEngineView* first = form.Browser();
+  TWebBrowser* first = form.Browser();
   form.ShowDonation();
   QCOMPARE(form.Browser(), first);
 }

@@ -1,0 +1,54 @@
+// What starting the editor costs in windows: the main window with the image
+// module, and the same plus the hidden donation window the program creates
+// at start. The difference is what the donation window adds to every
+// start; its browser is not created (nor its module loaded) until the page
+// is first shown.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "shell/QVLDM.h"
+#include "shell/QVLMain.h"
+#include "shell/QVLOptions.h"
+#include "shell/donate.h"
+#include "vek/VekVersionBlock.h"
+
+// The main window reads its caption from the program's version, as the
+// editor's own executable carries it.
+VEK_VERSION_BLOCK(1, 0, 0, 0)
+
+namespace {
+
+void StartWindows(benchmark::State& state, bool withDonation) {
+  QTemporaryDir dir;
+  for (auto _ : state) {
+    qvlgui::TQuorvaleOptions options(dir.filePath(QStringLiteral("QuorvaleOptions.ini")));
+    qvlgui::TQuorvaleMainForm mainForm(options);
+    qvlgui::TEditorImages images;
+    mainForm.AttachImages(images);
+    std::unique_ptr<qvlgui::TDonateForm> donation;
+    if (withDonation) donation = std::make_unique<qvlgui::TDonateForm>();
+    mainForm.show();
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(donation.get());
+  }
+}
+
+void BM_StartMainWindow(benchmark::State& state) { StartWindows(state, false); }
+void BM_StartMainWindowWithHiddenDonation(benchmark::State& state) { StartWindows(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_StartMainWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartMainWindowWithHiddenDonation)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
