@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/QVLCli.h"
+#include "cli/QvlRun.h"
 #include "data/QVLRecordLayout.h"
 #include "support/SaveFixture.h"
 
@@ -24,20 +25,8 @@ namespace {
 using test::ReadBytes;
 using test::TSaveFixture;
 using test::TTempDir;
-
-struct TRunResult {
-  int Code;
-  std::string Out;
-  std::string Err;
-};
-
-TRunResult Qvl(const std::vector<std::string>& args) {
-  std::vector<const char*> argv{"qvl"};
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  std::ostringstream out, err;
-  const int code = RunQvl(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {code, out.str(), err.str()};
-}
+using test::Qvl;
+using test::TRunResult;
 
 // Three players in slots 0, 2 and 7 (slot 2's last name is Latin-1 and
 // found only with the second name adjustment) over a file full of noise.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/QVLCli.h"
+#include "cli/QvlRun.h"
 #include "cli/QVLCliCommands.h"
 #include "data/QVLGridExport.h"
 #include "data/QVLRecordLayout.h"
@@ -21,20 +22,8 @@ namespace {
 using test::ReadBack;
 using test::TSaveFixture;
 using test::TTempDir;
-
-struct TRunResult {
-  int Code;
-  std::string Out;
-  std::string Err;
-};
-
-TRunResult Qvl(const std::vector<std::string>& args) {
-  std::vector<const char*> argv{"qvl"};
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  std::ostringstream out, err;
-  const int code = RunQvl(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {code, out.str(), err.str()};
-}
+using test::Qvl;
+using test::TRunResult;
 
 // Players in slots 7, 0 and 3 (added out of order), one with a Latin-1 name
 // (stored where the game's name reading finds it).

@@ -20,30 +20,20 @@
 #include "editors/attrframe.h"
 #include "roster/QVLGameSaveForm.h"
 #include "roster/QVLPlayerGrid.h"
+#include "support/DemoFiles.h"
 #include "support/ModalDriver.h"
 #include "support/SaveFixture.h"
 #include "support/ScriptedDialogs.h"
 
 using namespace qvlgui;
+using qvl::test::FileBytes;
 using qvl::test::OnNextModal;
+using qvl::test::WriteDemoFile;
 using qvl::test::TScriptedDialogs;
 using qvl::test::TTempDir;
 
 namespace {
 
-QString WriteDemo(const TTempDir& dir) {
-  const auto bytes = qvl::MakeDemoSave(qvl::sfRoster);
-  QFile f(QString::fromStdString((dir / "Demo.ROS").string()));
-  f.open(QIODevice::WriteOnly);
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-  return f.fileName();
-}
-
-QByteArray FileBytes(const QString& path) {
-  QFile f(path);
-  f.open(QIODevice::ReadOnly);
-  return f.readAll();
-}
 
 // The view index of player's row, looking through group rows too.
 QModelIndex RowOf(const QAbstractItemModel* model, const qvl::TQVLPlayer* player, const QModelIndex& parent = {}) {
@@ -104,7 +94,7 @@ class RosterEditTest : public QObject {
   void editingOnePlayerRewritesItsRowInASortedGrid() {
     TScriptedDialogs dialogs;
     TTempDir dir;
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemo(dir));
+    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
     const int speed = qvl::AttributeColumn(1).Item;
     form->Grid()->SortByColumn(speed, Qt::DescendingOrder);
     qvl::TQVLPlayer* player = form->GameSave()->Players.Items(7);
@@ -132,7 +122,7 @@ class RosterEditTest : public QObject {
   void cancellingChangesNothing() {
     TScriptedDialogs dialogs;
     TTempDir dir;
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemo(dir));
+    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
     qvl::TQVLPlayer* player = form->GameSave()->Players.Items(3);
     const auto record = player->RawRecord;
     Select(form, {player});
@@ -153,7 +143,7 @@ class RosterEditTest : public QObject {
   void multiPlayerAcceptMarksModifiedAndRewritesEveryRowOfAGroupedGrid() {
     TScriptedDialogs dialogs;
     TTempDir dir;
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemo(dir));
+    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
     form->Grid()->GroupByColumn(qvl::FindGridColumn("PosCol")->Item);
     form->Grid()->ExpandAllGroups();
     std::vector<qvl::TQVLPlayer*> players{form->GameSave()->Players.Items(1), form->GameSave()->Players.Items(40),
@@ -177,7 +167,7 @@ class RosterEditTest : public QObject {
   void globalEditOfSelectedPlayersUpdatesThemAndMarksModified() {
     TScriptedDialogs dialogs;
     TTempDir dir;
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemo(dir));
+    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
     qvl::TQVLPlayer* chosen = form->GameSave()->Players.Items(10);
     qvl::TQVLPlayer* other = form->GameSave()->Players.Items(11);
     const int otherSpeed = other->GetAttribute(1);
@@ -210,7 +200,7 @@ class RosterEditTest : public QObject {
   void globalEditThatRanNothingKeepsTheMark() {
     TScriptedDialogs dialogs;
     TTempDir dir;
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemo(dir));
+    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
     auto exitAtOnce = [](QDialog* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("sbExit"))->click(); };
     auto ran = OnNextModal(exitAtOnce);
     form->GlobalEdit();
@@ -226,7 +216,7 @@ class RosterEditTest : public QObject {
   void exportPlayerWritesTheFirstSelectedRecord() {
     TScriptedDialogs dialogs;
     TTempDir dir;
-    const QString save = WriteDemo(dir);
+    const QString save = WriteDemoFile(dir);
     const QByteArray saveBefore = FileBytes(save);
     TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, save);
     QVERIFY(!form->ExportPlayerAction()->isEnabled());
@@ -271,7 +261,7 @@ class RosterEditTest : public QObject {
   void aFailedPlayerExportIsReportedWithoutExportComplete() {
     TScriptedDialogs dialogs;
     TTempDir dir;
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemo(dir));
+    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
     Select(form, {form->GameSave()->Players.Items(0)});
     dialogs.QueueSaveFile(QString::fromStdString((dir / "missing-folder" / "p.QVLPlayer").string()));
     form->ExportPlayerAction()->trigger();
@@ -283,7 +273,7 @@ class RosterEditTest : public QObject {
   void exportGridWritesTheViewAsShown() {
     TScriptedDialogs dialogs;
     TTempDir dir;
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemo(dir));
+    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
     TPlayerGrid* grid = form->Grid();
     const int speed = qvl::AttributeColumn(1).Item;
     const int tier = qvl::FindGridColumn("TierCol")->Item;
@@ -344,7 +334,7 @@ class RosterEditTest : public QObject {
   void aFailedGridExportIsReportedWithoutExportComplete() {
     TScriptedDialogs dialogs;
     TTempDir dir;
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemo(dir));
+    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
     dialogs.QueueSaveFile(QString::fromStdString((dir / "missing" / "grid.txt").string()));
     vek::RunCommand(form, [form] { form->ExportGrid(gekText); });
     QCOMPARE(dialogs.Errors().size(), 1);

@@ -11,11 +11,14 @@
 #include "data/QVLGridColumns.h"
 #include "roster/QVLGameSaveForm.h"
 #include "roster/QVLPlayerGrid.h"
+#include "support/DemoFiles.h"
 #include "support/SaveFixture.h"
 #include "support/ScriptedDialogs.h"
 
 using namespace qvlgui;
+using qvl::test::FileBytes;
 using qvl::test::TMessageKind;
+using qvl::test::WriteDemoFile;
 using qvl::test::TScriptedDialogs;
 using qvl::test::TSaveFixture;
 using qvl::test::TTempDir;
@@ -25,20 +28,6 @@ namespace {
 
 const QString kSaved = QStringLiteral("Save Complete. File still needs to\r\nbe re-signed in order to work in game.");
 
-QString WriteDemo(const TTempDir& dir, const char* name = "Demo.ROS") {
-  const auto path = dir / name;
-  const auto bytes = qvl::MakeDemoSave(qvl::sfRoster);
-  QFile f(QString::fromStdString(path.string()));
-  f.open(QIODevice::WriteOnly);
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-  return f.fileName();
-}
-
-QByteArray FileBytes(const QString& path) {
-  QFile f(path);
-  f.open(QIODevice::ReadOnly);
-  return f.readAll();
-}
 
 }  // namespace
 
@@ -61,7 +50,7 @@ class RosterWindowTest : public QObject {
   void opensTheDemoRosterWithEveryPlayer() {
     TScriptedDialogs dialogs;
     TTempDir dir;
-    const QString path = WriteDemo(dir);
+    const QString path = WriteDemoFile(dir);
     TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, path);
     QCOMPARE(Area->subWindowList().size(), 1);
     const int players = form->GameSave()->Players.Count();
@@ -102,7 +91,7 @@ class RosterWindowTest : public QObject {
   void selectionFillsTheSelectionAndTheStatusBar() {
     TScriptedDialogs dialogs;
     TTempDir dir;
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemo(dir));
+    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
     QSignalSpy changed(form, &TQuorvaleGameSaveForm::stateChanged);
     form->SelectAllPlayers();
     QCOMPARE(form->SelectedCount(), form->GameSave()->Players.Count());
@@ -120,7 +109,7 @@ class RosterWindowTest : public QObject {
   void theCountFollowsTheFilter() {
     TScriptedDialogs dialogs;
     TTempDir dir;
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemo(dir));
+    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
     const int tier = qvl::FindGridColumn("TierCol")->Item;
     form->Grid()->SetColumnFilter(tier, {QStringLiteral("Gold")});
     const int gold = form->Grid()->VisibleRowCount();
@@ -133,7 +122,7 @@ class RosterWindowTest : public QObject {
   void savingWritesTheFileAndReminds() {
     TScriptedDialogs dialogs;
     TTempDir dir;
-    const QString path = WriteDemo(dir);
+    const QString path = WriteDemoFile(dir);
     TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, path);
     form->GameSave()->Players.Items(0)->Jersey = 88;
     form->SetModified(true);
@@ -158,7 +147,7 @@ class RosterWindowTest : public QObject {
     QFETCH(bool, saved);
     TScriptedDialogs dialogs;
     TTempDir dir;
-    const QString path = WriteDemo(dir, "Close.ROS");
+    const QString path = WriteDemoFile(dir, "Close.ROS");
     const QByteArray before = FileBytes(path);
     TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, path);
     form->GameSave()->Players.Items(0)->Jersey = 77;
@@ -176,7 +165,7 @@ class RosterWindowTest : public QObject {
   void closingWithoutChangesAsksNothing() {
     TScriptedDialogs dialogs;
     TTempDir dir;
-    OpenGameSaveForm(Area, WriteDemo(dir));
+    OpenGameSaveForm(Area, WriteDemoFile(dir));
     Area->subWindowList().first()->close();
     QCoreApplication::processEvents();
     QVERIFY(Area->subWindowList().isEmpty());
@@ -186,7 +175,7 @@ class RosterWindowTest : public QObject {
   void aFailedSaveKeepsTheWindowOpenAndModified() {
     TScriptedDialogs dialogs;
     TTempDir dir;
-    const QString path = WriteDemo(dir, "Gone.ROS");
+    const QString path = WriteDemoFile(dir, "Gone.ROS");
     TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, path);
     form->GameSave()->Players.Items(0)->Jersey = 66;
     form->SetModified(true);

@@ -1,0 +1,18 @@
+// Files the window tests open and check: the demo roster written to disk,
+// and a file's bytes.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "support/SaveFixture.h"
+
+namespace qvl::test {
+
+// Writes the demo roster (about 1,500 players) as dir/name; returns its path.
+QString WriteDemoFile(const TTempDir& dir, const char* name = "Demo.ROS");
+
+// The whole file, or nothing when it cannot be read.
+QByteArray FileBytes(const QString& path);
+
+}  // namespace qvl::test
