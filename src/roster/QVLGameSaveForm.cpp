@@ -377,7 +377,9 @@ void TQuorvaleGameSaveForm::ExportGrid(TGridExportKind kind) {
     struct TRestoreCursor {
       ~TRestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
     } restore;
-    const qvl::TExportTable table = qvl::MakeExportTable(rows, columns, captions);
+    qvl::TExportTable table = qvl::MakeExportTable(rows, columns, captions);
+    // The workbook's columns as wide as the user made them on screen.
+    for (size_t i = 0; i < columns.size(); ++i) table.Columns[i].Width = FGrid->ColumnWidth(columns[i]);
     const std::string path = fileName.toStdString();
     switch (kind) {
       case gekText: qvl::WriteTextExport(table, path); break;

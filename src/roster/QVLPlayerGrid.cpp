@@ -735,6 +735,13 @@ QList<int> TPlayerGrid::VisibleColumns() const {
   return items;
 }
 
+int TPlayerGrid::ColumnWidth(int item) const {
+  if (!IsItem(item)) return -1;
+  // Each column lives in one of the two views; the other keeps it hidden.
+  const TGridView* view = d->Frozen->header()->isSectionHidden(item) ? d->Main : d->Frozen;
+  return view->header()->sectionSize(item);
+}
+
 void TPlayerGrid::SelectAll() {
   d->Main->selectionModel()->select(d->Groups->AllRows(), QItemSelectionModel::ClearAndSelect);
 }

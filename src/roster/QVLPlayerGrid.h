@@ -59,6 +59,9 @@ class TPlayerGrid : public QWidget {
   // The items of the columns on screen, left to right, the frozen band
   // first (what an export writes as columns).
   QList<int> VisibleColumns() const;
+  // The width in pixels the column has on screen (what an export gives the
+  // workbook's column), or -1 for an item outside 0..68.
+  int ColumnWidth(int item) const;
 
   // What the user does with the mouse, for menus and tests. item is the
   // column's item index (0..68).

@@ -129,6 +129,7 @@ class MainWindowTest : public QObject {
   void commandsFollowTheActiveRosterWindow();
   void recentEntryAlreadyOpenIsNotOpenedAgain();
   void selectAllShortcutSelectsEveryPlayer();
+  void exportAsItemsExportTheActiveWindowInTheirKind();
   void exitAsksEveryWindowAndMayBeRefused();
   void droppedFilesOpenInOrderUntilOneFails();
   void windowMenuListsAndActivatesRosterWindows();
@@ -455,6 +456,21 @@ void MainWindowTest::selectAllShortcutSelectsEveryPlayer() {
   m.Form.GlobalEditPlayerAction->trigger();
   QVERIFY(*ran);
   QVERIFY(!roster->Modified());
+}
+
+void MainWindowTest::exportAsItemsExportTheActiveWindowInTheirKind() {
+  TMain m;
+  m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("a.ROS"), 4));
+  const QStringList suffixes = {"txt", "html", "xls"};
+  for (int tag = 0; tag < 3; ++tag) {
+    QVERIFY(m.Form.ExportGridItems[tag]->isEnabled());
+    const QString target = PathIn(m.Dir, QStringLiteral("grid"));
+    m.Dialogs.QueueSaveFile(target);
+    m.Form.ExportGridItems[tag]->trigger();
+    QVERIFY2(QFileInfo(target + "." + suffixes[tag]).size() > 0, qPrintable(suffixes[tag]));
+    QCOMPARE(m.Dialogs.SaveRequests.last().FileName, PathIn(m.Dir, QStringLiteral("a.") + suffixes[tag]));
+  }
+  QCOMPARE(m.Dialogs.Texts(TMessageKind::Message), QStringList({"Export complete", "Export complete", "Export complete"}));
 }
 
 void MainWindowTest::exitAsksEveryWindowAndMayBeRefused() {
