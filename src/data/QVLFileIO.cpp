@@ -53,8 +53,12 @@ std::string TemporarySibling(const fs::path& target) {
   char suffix[24];
   std::snprintf(suffix, sizeof suffix, ".%012llx.tmp",
                 static_cast<unsigned long long>(rng() & 0xFFFFFFFFFFFFull));
+  // Built by appending: GCC 12 warns falsely about "." + string.
+  std::string name(1, '.');
+  name += Utf8FromPath(target.filename());
+  name += suffix;
   fs::path tmp = target;
-  tmp.replace_filename("." + Utf8FromPath(target.filename()) + suffix);
+  tmp.replace_filename(PathFromUtf8(name));
   return Utf8FromPath(tmp);
 }
 
