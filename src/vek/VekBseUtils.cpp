@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -79,12 +80,19 @@ TFileVersion GetFileVersion(const std::string& fileName) {
 #else
 
 TFileVersion GetFileVersion(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
+  // Executables with debug information run to tens of megabytes and the
+  // main window asks at every start: read in one block, search by skips.
+  std::ifstream in(fileName, std::ios::binary | std::ios::ate);
   if (!in) NoVersion(fileName);
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::streamoff size = in.tellg();
+  if (size <= 0) NoVersion(fileName);
+  std::vector<char> bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(bytes.data(), size)) NoVersion(fileName);
   const std::string marker = VersionMarker();
+  const std::boyer_moore_horspool_searcher searcher(marker.begin(), marker.end());
   auto it = bytes.begin();
-  while ((it = std::search(it, bytes.end(), marker.begin(), marker.end())) != bytes.end()) {
+  while ((it = std::search(it, bytes.end(), searcher)) != bytes.end()) {
     const size_t at = static_cast<size_t>(it - bytes.begin()) + marker.size();
     if (at + 16 <= bytes.size()) {
       int parts[4];
