@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "QtBenchmarkMain.h"
 #include "data/QVLDemo.h"
 #include "data/QVLGameSave.h"
 #include "editors/QVLPlyEdtr.h"
@@ -43,11 +44,4 @@ BENCHMARK(BM_BuildPlayerEditor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  benchmark::Initialize(&argc, argv);
-  QApplication app(argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+QVL_QT_BENCHMARK_MAIN()

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "QtBenchmarkMain.h"
 #include "data/QVLDemo.h"
 #include "data/QVLFileIO.h"
 #include "data/QVLGameSave.h"
@@ -149,13 +150,21 @@ void BM_PlayerChanged(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayerChanged)->Unit(benchmark::kMillisecond);
 
+// Rewriting every row of a sorted, grouped grid one player at a time, as an
+// accepted edit of all players selected does.
+void BM_PlayerChangedAll(benchmark::State& state) {
+  auto grid = ShownGrid();
+  grid->SortByColumn(kTierItem, Qt::AscendingOrder);
+  grid->GroupByColumn(kPosItem);
+  grid->ExpandAllGroups();
+  Settle(*grid);
+  for (auto _ : state) {
+    for (qvl::TQVLPlayer* player : Demo().Players) grid->PlayerChanged(player);
+    Settle(*grid);
+  }
+}
+BENCHMARK(BM_PlayerChangedAll)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  benchmark::Initialize(&argc, argv);
-  QApplication app(argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+QVL_QT_BENCHMARK_MAIN()

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "QtBenchmarkMain.h"
 #include "shell/QVLDM.h"
 #include "shell/QVLMain.h"
 #include "shell/QVLOptions.h"
@@ -43,12 +44,4 @@ void BM_StartMainWindowWithHiddenDonation(benchmark::State& state) { StartWindow
 BENCHMARK(BM_StartMainWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartMainWindowWithHiddenDonation)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+QVL_QT_BENCHMARK_MAIN()

@@ -254,25 +254,17 @@ void ExportCommand(const std::string& fileName, const std::string& outName, TExp
                    const std::string& attributeNamesPath, std::ostream& err) {
   const TQuorvaleGameSave save(fileName);
 
-  std::vector<std::string> captions;
-  try {
-    captions = ReadAttributeNames(attributeNamesPath);
-    if (captions.size() < kAttributeCount) {
-      const size_t first = captions.size() + 1;
-      err << "qvl: warning: " << attributeNamesPath << " has " << captions.size() << " lines instead of "
-          << kAttributeCount << "; "
-          << (first == kAttributeCount ? "attribute " + std::to_string(first) + " keeps its built-in name"
-                                       : "attributes " + std::to_string(first) + " to " +
-                                             std::to_string(kAttributeCount) + " keep their built-in names")
-          << '\n';
-    }
-  } catch (const EFileError& e) {
-    err << "qvl: warning: " << e.FileName() << ": " << e.Reason()
+  const TAttributeCaptions captions = ReadAttributeCaptions(attributeNamesPath);
+  if (captions.Error) {
+    err << "qvl: warning: " << captions.Error->FileName() << ": " << captions.Error->Reason()
         << "; the attribute columns keep their built-in names\n";
+  } else if (!captions.Complete()) {
+    err << "qvl: warning: " << attributeNamesPath << " has " << captions.NamedByFile << " lines instead of "
+        << kAttributeCount << "; " << BuiltInNamesText(captions.NamedByFile) << '\n';
   }
 
   const std::vector<const TQVLPlayer*> players(save.Players.begin(), save.Players.end());
-  const TExportTable table = MakeExportTable(players, DefaultExportColumns(), captions);
+  const TExportTable table = MakeExportTable(players, DefaultExportColumns(), captions.Names);
   const std::filesystem::path savePath = PathFromUtf8(fileName);
   switch (format) {
     case TExportFormat::efText: WriteTextExport(table, outName); break;

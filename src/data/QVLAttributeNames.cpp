@@ -1,6 +1,9 @@
 #include "data/QVLAttributeNames.h"
 
+#include <algorithm>
+
 #include "data/QVLFileIO.h"
+#include "data/QVLPlayer.h"
 
 namespace qvl {
 
@@ -39,6 +42,34 @@ std::string DefaultAttributeCaption(int number) {
     case 9: return "Jumping";
     default: return "Attr" + std::to_string(number);
   }
+}
+
+TAttributeCaptions ReadAttributeCaptions(const std::string& path) {
+  TAttributeCaptions captions;
+  std::vector<std::string> lines;
+  try {
+    lines = ReadAttributeNames(path);
+  } catch (const EFileError& e) {
+    captions.Error = e;
+  }
+  captions.NamedByFile = static_cast<int>(std::min<size_t>(lines.size(), kAttributeCount));
+  for (int n = 1; n <= kAttributeCount; ++n)
+    captions.Names.push_back(n <= captions.NamedByFile ? lines[static_cast<size_t>(n - 1)] : DefaultAttributeCaption(n));
+  return captions;
+}
+
+std::string BuiltInNamesText(int namedByFile) {
+  const int first = namedByFile + 1;
+  if (first == kAttributeCount) return "attribute " + std::to_string(first) + " keeps its built-in name";
+  return "attributes " + std::to_string(first) + " to " + std::to_string(kAttributeCount) +
+         " keep their built-in names";
+}
+
+std::string TAttributeCaptions::Problem(const std::string& path) const {
+  if (Error) return Error->what();
+  if (Complete()) return {};
+  return "The attribute name file \"" + path + "\" has " + std::to_string(NamedByFile) + " lines instead of " +
+         std::to_string(kAttributeCount) + "; " + BuiltInNamesText(NamedByFile) + ".";
 }
 
 }  // namespace qvl

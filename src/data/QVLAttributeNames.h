@@ -6,9 +6,12 @@
 // shows the file as it is when that window reads it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "data/QVLErrors.h"
 
 namespace qvl {
 
@@ -33,5 +36,27 @@ std::vector<std::string> ReadAttributeNames();
 // "Agility", "Strength" and "Jumping" for attributes 1, 2, 8 and 9, "Attr"
 // followed by the number for every other number.
 std::string DefaultAttributeCaption(int number);
+
+// The captions of the 31 attributes for a window or an export that must show
+// all of them whatever the file holds: line n of the file names attribute n,
+// and a line the file lacks (or a file that cannot be read) leaves the
+// built-in caption. Lines past the 31st are not used.
+struct TAttributeCaptions {
+  std::vector<std::string> Names;   // kAttributeCount entries, index 0 = attribute 1
+  int NamedByFile = 0;              // how many of them came from the file
+  std::optional<EFileError> Error;  // why the file could not be read at all
+
+  bool Complete() const { return NamedByFile == static_cast<int>(Names.size()); }
+  // What the reader should know when not Complete(): the file error's
+  // message, or a sentence naming the file, its line count and the
+  // attributes that keep their built-in names. Empty when Complete().
+  std::string Problem(const std::string& path) const;
+};
+TAttributeCaptions ReadAttributeCaptions(const std::string& path);
+
+// "attributes 3 to 31 keep their built-in names", or for the last one alone
+// "attribute 31 keeps its built-in name": the attributes a file with
+// namedByFile lines leaves unnamed.
+std::string BuiltInNamesText(int namedByFile);
 
 }  // namespace qvl

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScopedValueRollback>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -568,25 +569,9 @@ void TEditPlayerMain::BuildAttributeRows(qvl::TAttributeRange range, const std::
 
   // Rows the file cannot name get their built-in names; the problem is
   // told once, and the dialog is complete all the same.
-  std::vector<std::string> names;
-  try {
-    names = qvl::ReadAttributeNames(attributeNameFile);
-    if (names.size() < static_cast<size_t>(qvl::kAttributeCount)) {
-      const int available = static_cast<int>(names.size());
-      const QString missing = available + 1 == qvl::kAttributeCount
-                                  ? QStringLiteral("attribute %1 keeps its built-in name").arg(qvl::kAttributeCount)
-                                  : QStringLiteral("attributes %1 to %2 keep their built-in names")
-                                        .arg(available + 1)
-                                        .arg(qvl::kAttributeCount);
-      vek::UserDialogs().ShowError(this, QStringLiteral("The attribute name file \"%1\" has %2 lines instead of %3; %4.")
-                                             .arg(QString::fromStdString(attributeNameFile))
-                                             .arg(available)
-                                             .arg(qvl::kAttributeCount)
-                                             .arg(missing));
-    }
-  } catch (const std::exception& e) {
-    vek::UserDialogs().ShowError(this, QString::fromStdString(e.what()));
-  }
+  const qvl::TAttributeCaptions captions = qvl::ReadAttributeCaptions(attributeNameFile);
+  if (!captions.Complete())
+    vek::UserDialogs().ShowError(this, QString::fromStdString(captions.Problem(attributeNameFile)));
 
   FAttributeRows.reserve(qvl::kAttributeCount);
   for (int n = 1; n <= qvl::kAttributeCount; ++n) {
@@ -595,9 +580,7 @@ void TEditPlayerMain::BuildAttributeRows(qvl::TAttributeRange range, const std::
     row->setGeometry(RowLeft, RowTop + RowStep * (n - 1), RowWidth, TAttributeFrame::DesignHeight);
     row->SetMin(range.MinAttributeValue);
     row->SetMax(range.MaxAttributeValue);
-    const std::string name = static_cast<size_t>(n) <= names.size() ? names[static_cast<size_t>(n - 1)]
-                                                                     : qvl::DefaultAttributeCaption(n);
-    row->SetAttributeName(QString::fromLocal8Bit(name) + QLatin1Char(':'));
+    row->SetAttributeName(QString::fromLatin1(captions.Names[static_cast<size_t>(n - 1)]) + QLatin1Char(':'));
     row->AttributeNumber = n;
     FAttributeRows.push_back(row);
   }
@@ -709,7 +692,8 @@ void TEditPlayerMain::LoadField(const TEditorField& field, TFieldState& state) {
 }
 
 void TEditPlayerMain::LoadPlayer() {
-  FLoading = true;
+  // Values set here are the stored ones, not the user's changes.
+  const QScopedValueRollback<bool> loading(FLoading, true);
   const std::span<const TEditorField> fields = EditorFields();
   for (size_t i = 0; i < fields.size(); ++i) LoadField(fields[i], FFields[i]);
   for (int n = 1; n <= qvl::kAttributeCount; ++n) AttributeRow(n)->SetValue(FPlayer->GetAttribute(n));
@@ -717,7 +701,6 @@ void TEditPlayerMain::LoadPlayer() {
     FAbilityBoxes[static_cast<size_t>(k)]->setChecked(FPlayer->GetAbility(k) == 1);
     FAbilityChanged[static_cast<size_t>(k)] = false;
   }
-  FLoading = false;
   ShowHeader();
 }
 
@@ -776,7 +759,8 @@ void TEditPlayerMain::StorePlayer() {
 }
 
 void TEditPlayerMain::PrepareMultiPlayer() {
-  FLoading = true;
+  // Values set here are the stored ones, not the user's changes.
+  const QScopedValueRollback<bool> loading(FLoading, true);
   FirstNameTxt->setText(QStringLiteral("Multi"));
   LastNameTxt->setText(QStringLiteral("Player"));
   lblPlayerName->setText(QStringLiteral("Multi Player"));
@@ -805,7 +789,6 @@ void TEditPlayerMain::PrepareMultiPlayer() {
       state.Label->setEnabled(false);
     }
   }
-  FLoading = false;
 }
 
 void TEditPlayerMain::StoreMultiPlayer() {

@@ -63,16 +63,6 @@ bool AnyCheckedAfterFirst(const QListWidget* list) {
   return false;
 }
 
-// The hourglass while players are recomputed; restored also when an error
-// ends the update.
-class TWaitCursor {
- public:
-  TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
 // A button that shows and triggers an action: its caption and enabling
 // follow the action.
 void BindButton(QPushButton* button, QAction* action) {
@@ -398,7 +388,7 @@ void TGlobalAttributeEditor::UpdateActionExecute() {
     return;
   }
   {
-    TWaitCursor wait;
+    vek::TWaitCursor wait;
     repaint();
     const qvl::TUpdateType type = UpdateType();
     int value = ValueOf(ByValueEdit, -1);

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -18,18 +19,6 @@ constexpr int NameLeft = 3, NameTop = 7, NameWidth = 148, LabelHeight = 16;
 constexpr int ValueLeft = 125, ValueWidth = 27;
 constexpr int BarLeft = 147, BarTop = 1, BarWidth = 257, BarHeight = 27;
 constexpr int ComboLeft = 154, ComboWidth = 145, ComboHeight = 24;
-
-// Clears a flag when the scope ends, also when an exception leaves it.
-class TFlagGuard {
- public:
-  explicit TFlagGuard(bool& flag) : FFlag(flag) { FFlag = true; }
-  ~TFlagGuard() { FFlag = false; }
-  TFlagGuard(const TFlagGuard&) = delete;
-  TFlagGuard& operator=(const TFlagGuard&) = delete;
-
- private:
-  bool& FFlag;
-};
 
 // The styled groove shows the filled range, but a style sheet also stops
 // the style from drawing tick marks; they are drawn here, one every
@@ -117,12 +106,12 @@ void TAttributeFrame::SetAttributeName(const QString& name) { FAttribute->setTex
 QString TAttributeFrame::AttributeName() const { return FAttribute->text(); }
 // A new range may move the bar; that is no move of the user's.
 void TAttributeFrame::SetMin(int min) {
-  TFlagGuard updating(FUpdating);
+  const QScopedValueRollback<bool> updating(FUpdating, true);
   FTrackBar->setMinimum(min);
 }
 
 void TAttributeFrame::SetMax(int max) {
-  TFlagGuard updating(FUpdating);
+  const QScopedValueRollback<bool> updating(FUpdating, true);
   FTrackBar->setMaximum(max);
 }
 
@@ -131,7 +120,7 @@ int TAttributeFrame::Max() const { return FTrackBar->maximum(); }
 int TAttributeFrame::Value() const { return FTrackBar->value(); }
 
 void TAttributeFrame::SetValue(int value) {
-  TFlagGuard updating(FUpdating);
+  const QScopedValueRollback<bool> updating(FUpdating, true);
   FTrackBar->setValue(value);
   // The bar raises nothing when the position stays; the label must show
   // the value all the same.

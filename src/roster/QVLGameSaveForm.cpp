@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -216,23 +215,10 @@ void TQuorvaleGameSaveForm::NameAttributeColumns() {
   // Columns whose line cannot be read keep their built-in captions; the
   // problem is reported once, naming the file.
   const std::string path = qvl::AttributeNameFilePath();
-  try {
-    const std::vector<std::string> names = qvl::ReadAttributeNames(path);
-    const int available = static_cast<int>(std::min<size_t>(names.size(), qvl::kAttributeCount));
-    for (int n = 1; n <= available; ++n)
-      FGrid->SetAttributeCaption(n, QString::fromLatin1(names[static_cast<size_t>(n - 1)]));
-    if (available < qvl::kAttributeCount) {
-      vek::UserDialogs().ShowError(
-          this, QStringLiteral("The attribute name file \"%1\" has %2 lines instead of %3; attributes %4 to %3 keep "
-                               "their built-in names.")
-                    .arg(QString::fromStdString(path))
-                    .arg(available)
-                    .arg(qvl::kAttributeCount)
-                    .arg(available + 1));
-    }
-  } catch (const std::exception& e) {
-    vek::UserDialogs().ShowError(this, QString::fromStdString(e.what()));
-  }
+  const qvl::TAttributeCaptions captions = qvl::ReadAttributeCaptions(path);
+  for (int n = 1; n <= captions.NamedByFile; ++n)
+    FGrid->SetAttributeCaption(n, QString::fromLatin1(captions.Names[static_cast<size_t>(n - 1)]));
+  if (!captions.Complete()) vek::UserDialogs().ShowError(this, QString::fromStdString(captions.Problem(path)));
 }
 
 void TQuorvaleGameSaveForm::LoadGameSave(const QString& fileName) {
@@ -372,11 +358,7 @@ void TQuorvaleGameSaveForm::ExportGrid(TGridExportKind kind) {
     captions.push_back(FGrid->ColumnCaption(qvl::AttributeColumn(n).Item).toLatin1().toStdString());
 
   {
-    // The cursor comes back also when the export fails.
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    struct TRestoreCursor {
-      ~TRestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
-    } restore;
+    vek::TWaitCursor wait;
     qvl::TExportTable table = qvl::MakeExportTable(rows, columns, captions);
     // The workbook's columns as wide as the user made them on screen.
     for (size_t i = 0; i < columns.size(); ++i) table.Columns[i].Width = FGrid->ColumnWidth(columns[i]);

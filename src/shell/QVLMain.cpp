@@ -75,18 +75,17 @@ QString ShownTitle(const QWidget* window) {
 class TOpeningGuard {
  public:
   explicit TOpeningGuard(QMdiArea* area) : FArea(area) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     FArea->setUpdatesEnabled(false);
   }
   ~TOpeningGuard() {
     if (FArea) FArea->setUpdatesEnabled(true);
-    QApplication::restoreOverrideCursor();
   }
   TOpeningGuard(const TOpeningGuard&) = delete;
   TOpeningGuard& operator=(const TOpeningGuard&) = delete;
 
  private:
+  vek::TWaitCursor FWait;
   QPointer<QMdiArea> FArea;
 };
 

@@ -150,4 +150,7 @@ bool RunCommand(QWidget* parent, const std::function<void()>& command) {
   }
 }
 
+TWaitCursor::TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+TWaitCursor::~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+
 }  // namespace vek

@@ -60,6 +60,16 @@ void SetUserDialogs(TUserDialogs* dialogs);
 // without one.
 bool RunCommand(QWidget* parent, const std::function<void()>& command);
 
+// The hourglass for as long as the object lives, so it comes back also when
+// the work in between raises.
+class TWaitCursor {
+ public:
+  TWaitCursor();
+  ~TWaitCursor();
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
 // The message of the exception currently being handled.
 QString CurrentExceptionMessage();
 

@@ -83,5 +83,50 @@ TEST(AttributeNames, BuiltInCaptions) {
   for (const auto& [number, caption] : cases) EXPECT_EQ(DefaultAttributeCaption(number), caption);
 }
 
+// Windows and exports show all 31 captions whatever the file holds, and say
+// once what is missing.
+TEST(AttributeNames, CaptionsCompleteAShortOrMissingFile) {
+  test::TTempDir dir;
+  const auto write = [&](const std::string& name, int lines) {
+    std::string text;
+    for (int n = 1; n <= lines; ++n) text += "Name " + std::to_string(n) + "\r\n";
+    std::ofstream((dir / name).string(), std::ios::binary) << text;
+    return (dir / name).string();
+  };
+  struct TCase {
+    int Lines;
+    const char* Tail;  // end of the problem sentence, or "" when complete
+  };
+  const TCase cases[] = {
+      {33, ""},
+      {31, ""},
+      {30, "has 30 lines instead of 31; attribute 31 keeps its built-in name."},
+      {2, "has 2 lines instead of 31; attributes 3 to 31 keep their built-in names."},
+      {0, "has 0 lines instead of 31; attributes 1 to 31 keep their built-in names."},
+  };
+  for (const TCase& c : cases) {
+    const std::string path = write("names" + std::to_string(c.Lines) + ".txt", c.Lines);
+    const TAttributeCaptions captions = ReadAttributeCaptions(path);
+    ASSERT_EQ(captions.Names.size(), 31u);
+    EXPECT_EQ(captions.NamedByFile, std::min(c.Lines, 31));
+    EXPECT_EQ(captions.Names[0], c.Lines >= 1 ? "Name 1" : "Speed");
+    EXPECT_EQ(captions.Names[30], c.Lines >= 31 ? "Name 31" : "Attr31");
+    const std::string problem = captions.Problem(path);
+    if (*c.Tail == 0) {
+      EXPECT_TRUE(captions.Complete());
+      EXPECT_EQ(problem, "");
+    } else {
+      EXPECT_EQ(problem, "The attribute name file \"" + path + "\" " + c.Tail);
+    }
+  }
+
+  const std::string missing = (dir / "missing.txt").string();
+  const TAttributeCaptions none = ReadAttributeCaptions(missing);
+  ASSERT_TRUE(none.Error.has_value());
+  EXPECT_EQ(none.NamedByFile, 0);
+  EXPECT_EQ(none.Names[7], "Strength");
+  EXPECT_EQ(none.Problem(missing), none.Error->what());
+}
+
 }  // namespace
 }  // namespace qvl
