@@ -41,8 +41,21 @@ int RunQvl(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                "before the game accepts it.",
                "qvl"};
   app.require_subcommand(1);
-  app.footer("Exit status: 0 success, 1 a file cannot be read or written or is no supported save,\n"
-             "2 bad usage or a value that does not fit.");
+  app.footer(
+      "Files are never lost or misdirected:\n"
+      "  - a save that is not a regular file (a FIFO, a device, a folder) or is larger\n"
+      "    than 64 MB is refused before it is read;\n"
+      "  - a read-only save is never written, whoever runs qvl;\n"
+      "  - a save that another program changed while qvl worked on it is not written;\n"
+      "  - an output that is the save itself (under any name or link) is refused, and\n"
+      "    'demo' replaces an existing file only with --force;\n"
+      "  - an output that is a device or a FIFO with a reader is written into, never\n"
+      "    replaced; any other special file is refused;\n"
+      "  - a save keeps its mode, owner and group, and a file with several hard links\n"
+      "    is written in place after a backup copy of its old contents (QVL_BACKUP_FOLDER,\n"
+      "    or Backups beside qvl, or the user's data folder).\n"
+      "Exit status: 0 success, 1 a file cannot be read or written or is no supported save,\n"
+      "2 bad usage or a value that does not fit (Photo 0, an output that is the save).");
   app.failure_message([](const CLI::App*, const CLI::Error& e) {
     return "qvl: " + std::string(e.what()) + "\nRun with --help for more information.\n";
   });
@@ -116,10 +129,12 @@ int RunQvl(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       "names it cannot supply keep their built-in form, with a warning.");
 
   std::string kindName = "roster";
+  bool force = false;
   CLI::App* demo = app.add_subcommand("demo", "Write a demo save file with about 1,500 fictional players");
   demo->add_option("OUT", outName, "Save file to write")->required();
   demo->add_option("--kind", kindName, "roster or franchise (default roster)")
       ->check(CLI::IsMember({"roster", "franchise"}));
+  demo->add_flag("--force", force, "Replace OUT when it exists (it may be an edited save)");
 
   try {
     app.parse(argc, argv);
@@ -150,7 +165,7 @@ int RunQvl(int argc, const char* const* argv, std::ostream& out, std::ostream& e
           {"text", TExportFormat::efText}, {"html", TExportFormat::efHtml}, {"xls", TExportFormat::efXls}};
       ExportCommand(fileName, outName, kFormats.at(formatName), AttributeNameFilePath(), err);
     } else if (demo->parsed()) {
-      DemoCommand(outName, kindName == "franchise" ? sfFranchise : sfRoster);
+      DemoCommand(outName, kindName == "franchise" ? sfFranchise : sfRoster, force);
     }
     return 0;
   } catch (const EFileError& e) {

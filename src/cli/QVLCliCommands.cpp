@@ -107,6 +107,8 @@ std::vector<TAssignment> ParseAssignments(const std::vector<std::string>& assign
     if (*value < 0 || *value > static_cast<int64_t>(field->MaxValue()))
       throw EUsageError("", name + " value " + std::to_string(*value) + " does not fit (0.." +
                                 std::to_string(field->MaxValue()) + ")");
+    if (field->Int32Member == &TQVLPlayer::Photo && *value == 0)
+      throw EUsageError("", "Photo 0 marks an empty slot: the player would vanish from the file");
     parsed.push_back({field, *value});
   }
   return parsed;
@@ -125,6 +127,14 @@ std::set<int> NumberSet(const std::optional<std::string>& list, std::string_view
     throw EUsageError("", std::string(option) + ": " + e.what());
   }
   return numbers;
+}
+
+// An output that is the save itself, under any name (a link, "sub/../x"),
+// would replace the save with the export.
+void RefuseOutputOverInput(const std::string& fileName, const std::string& outName) {
+  if (SameFile(fileName, outName))
+    throw EUsageError(outName, "is the same file as the save \"" + fileName +
+                                   "\"; writing it would replace the save. Choose another output file");
 }
 
 }  // namespace
@@ -244,6 +254,7 @@ void ResaveCommand(const std::string& fileName) {
 }
 
 void ExportPlayerCommand(const std::string& fileName, int slot, const std::string& outName) {
+  RefuseOutputOverInput(fileName, outName);
   TQuorvaleGameSave save(fileName);
   TMemoryStream stream;
   PlayerInSlot(save, slot).WriteTo(stream);
@@ -252,6 +263,8 @@ void ExportPlayerCommand(const std::string& fileName, int slot, const std::strin
 
 void ExportCommand(const std::string& fileName, const std::string& outName, TExportFormat format,
                    const std::string& attributeNamesPath, std::ostream& err) {
+  RefuseOutputOverInput(fileName, outName);
+  RefuseOutputOverInput(attributeNamesPath, outName);
   const TQuorvaleGameSave save(fileName);
 
   const TAttributeCaptions captions = ReadAttributeCaptions(attributeNamesPath);
@@ -273,7 +286,10 @@ void ExportCommand(const std::string& fileName, const std::string& outName, TExp
   }
 }
 
-void DemoCommand(const std::string& outName, TSaveFileKind kind) {
+void DemoCommand(const std::string& outName, TSaveFileKind kind, bool force) {
+  std::error_code ec;
+  if (!force && std::filesystem::exists(PathFromUtf8(outName), ec))
+    throw EUsageError(outName, "already exists; --force replaces it with the demo");
   WriteFileAtomically(outName, MakeDemoSave(kind));
 }
 

@@ -61,7 +61,8 @@ void GlobalCommand(const TGlobalRequest& request, std::ostream& out);
 // Opens and saves without an edit.
 void ResaveCommand(const std::string& fileName);
 
-// Writes the 332-byte record of the player in slot to outName.
+// Writes the 332-byte record of the player in slot to outName. An outName
+// that is the save itself (under any name) is refused with EUsageError.
 void ExportPlayerCommand(const std::string& fileName, int slot, const std::string& outName);
 
 // The file kinds of ExportCommand.
@@ -74,10 +75,13 @@ enum class TExportFormat { efText, efHtml, efXls };
 // missing names are the built-in ones and a warning line goes to err, since
 // the export itself is still complete. The HTML title is the save file's
 // name without folder, the worksheet's name that name without extension.
+// An outName that is the save or the attribute name file (under any name)
+// is refused with EUsageError.
 void ExportCommand(const std::string& fileName, const std::string& outName, TExportFormat format,
                    const std::string& attributeNamesPath, std::ostream& err);
 
-// Writes the demo save of the kind to outName.
-void DemoCommand(const std::string& outName, TSaveFileKind kind);
+// Writes the demo save of the kind to outName. An existing outName is
+// refused (EUsageError) unless force is set: it may be an edited save.
+void DemoCommand(const std::string& outName, TSaveFileKind kind, bool force = false);
 
 }  // namespace qvl

@@ -37,6 +37,16 @@ class EUnsupportedFileType : public EFileError {
       : EFileError(std::move(fileName), "Unsupported File Type!", "Unsupported File Type!") {}
 };
 
+// The file has been rewritten by another program since it was loaded (or
+// last saved), and is still a save of the same kind: writing it now would
+// undo that program's changes unless only the changed players are written.
+class EFileChangedOnDisk : public EFileError {
+ public:
+  explicit EFileChangedOnDisk(std::string fileName)
+      : EFileError(fileName, "it has been changed by another program since it was opened",
+                   "\"" + fileName + "\" has been changed by another program since it was opened.") {}
+};
+
 // A player field holds a value its bit group cannot store. Raised before a
 // single byte is changed, so nothing half-written ever reaches a file.
 class ERangeError : public EQVLError {

@@ -3,9 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <random>
 
+#include "data/QVLBackup.h"
 #include "data/QVLErrors.h"
 
 #ifdef _WIN32
@@ -37,22 +40,40 @@ std::string Utf8FromPath(const fs::path& path) {
 
 namespace {
 
+// "it is not a regular file" becomes "It is not a regular file" after a
+// sentence that names the file.
+std::string Sentence(const std::string& reason) {
+  std::string text = reason;
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text;
+}
+
 [[noreturn]] void RaiseOpenError(const std::string& fileName, const std::string& reason) {
-  throw EFileError(fileName, reason, "Cannot open file \"" + fileName + "\". " + reason);
+  throw EFileError(fileName, reason, "Cannot open file \"" + fileName + "\". " + Sentence(reason));
 }
 
 [[noreturn]] void RaiseWriteError(const std::string& fileName, const std::string& reason) {
-  throw EFileError(fileName, reason, "Cannot save file \"" + fileName + "\". " + reason);
+  throw EFileError(fileName, reason, "Cannot save file \"" + fileName + "\". " + Sentence(reason));
 }
 
 std::string SystemReason(int err) { return std::generic_category().message(err); }
 
-// A name for the temporary file beside the target that no other save picks.
+std::string TooLargeReason(uint64_t size, uint64_t maxSize) {
+  return "it is " + std::to_string(size) + " bytes (" + std::to_string(size >> 20) +
+         " MB), more than the " + std::to_string(maxSize >> 20) + " MB a save file can be";
+}
+
+constexpr char kTemporarySuffix[] = ".tmp";
+constexpr size_t kTemporaryHexDigits = 12;
+
+// The name of a temporary file beside target: "." + its name + "." + 12 hex
+// digits + ".tmp". No other save picks the same one; stale ones are
+// recognised by exactly this pattern.
 std::string TemporarySibling(const fs::path& target) {
   static std::mt19937_64 rng{std::random_device{}()};
   char suffix[24];
-  std::snprintf(suffix, sizeof suffix, ".%012llx.tmp",
-                static_cast<unsigned long long>(rng() & 0xFFFFFFFFFFFFull));
+  std::snprintf(suffix, sizeof suffix, ".%012llx%s", static_cast<unsigned long long>(rng() & 0xFFFFFFFFFFFFull),
+                kTemporarySuffix);
   // Built by appending: GCC 12 warns falsely about "." + string.
   std::string name(1, '.');
   name += Utf8FromPath(target.filename());
@@ -62,22 +83,59 @@ std::string TemporarySibling(const fs::path& target) {
   return Utf8FromPath(tmp);
 }
 
+bool IsTemporaryOf(const std::string& candidate, const std::string& targetName) {
+  const size_t prefix = 1 + targetName.size() + 1;
+  if (candidate.size() != prefix + kTemporaryHexDigits + sizeof kTemporarySuffix - 1) return false;
+  if (candidate[0] != '.' || candidate.compare(1, targetName.size(), targetName) != 0 ||
+      candidate[prefix - 1] != '.')
+    return false;
+  for (size_t i = prefix; i < prefix + kTemporaryHexDigits; ++i) {
+    const char c = candidate[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return candidate.compare(prefix + kTemporaryHexDigits, std::string::npos, kTemporarySuffix) == 0;
+}
+
+// Removes what saves of target killed before they could clean up left
+// behind. A save takes milliseconds, so a temporary file younger than ten
+// minutes may still belong to a save in progress and is left alone.
+void RemoveStaleTemporaries(const fs::path& target) {
+  const std::string targetName = Utf8FromPath(target.filename());
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const auto cutoff = fs::file_time_type::clock::now() - std::chrono::minutes(10);
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    if (!IsTemporaryOf(Utf8FromPath(it->path().filename()), targetName)) continue;
+    std::error_code statEc;
+    if (!it->is_regular_file(statEc) || statEc) continue;
+    const auto written = it->last_write_time(statEc);
+    if (!statEc && written < cutoff) fs::remove(it->path(), statEc);
+  }
+}
+
+// A symbolic link is followed to the file it names, which is the one a save
+// replaces; the link itself stays.
+fs::path ResolveTarget(const std::string& fileName) {
+  fs::path target = PathFromUtf8(fileName);
+  std::error_code ec;
+  if (fs::is_symlink(target, ec)) {
+    const fs::path resolved = fs::weakly_canonical(target, ec);
+    if (!ec) target = resolved;
+  }
+  return target;
+}
+
+fs::path FolderOf(const fs::path& target) {
+  return target.has_parent_path() ? target.parent_path() : fs::path(".");
+}
+
 }  // namespace
 
-std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
-  const fs::path path = PathFromUtf8(fileName);
+bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
-  if (fs::is_directory(path, ec)) RaiseOpenError(fileName, SystemReason(EISDIR));
-  std::ifstream in(path, std::ios::binary);
-  if (!in) RaiseOpenError(fileName, SystemReason(errno ? errno : ENOENT));
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) RaiseOpenError(fileName, SystemReason(errno ? errno : EIO));
-  in.seekg(0, std::ios::beg);
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size))
-    RaiseOpenError(fileName, "Read error: " + SystemReason(errno ? errno : EIO));
-  return bytes;
+  const bool same = fs::equivalent(PathFromUtf8(a), PathFromUtf8(b), ec);
+  return !ec && same;
 }
 
 #ifdef _WIN32
@@ -92,16 +150,71 @@ std::string WindowsReason(DWORD err) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
   return text;
 }
+
+// The name of the temporary file of a save in progress; console control
+// events remove it (see InstallSaveSignalHandlers).
+std::wstring gPendingTemporary;
+
+BOOL WINAPI RemovePendingTemporary(DWORD) {
+  if (!gPendingTemporary.empty()) DeleteFileW(gPendingTemporary.c_str());
+  return FALSE;
+}
 }  // namespace
 
-void WriteFileAtomically(const std::string& fileName, std::span<const uint8_t> bytes) {
+std::vector<uint8_t> ReadWholeFile(const std::string& fileName, uint64_t maxSize) {
+  const fs::path path = PathFromUtf8(fileName);
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) RaiseOpenError(fileName, WindowsReason(GetLastError()));
+  struct Closer {
+    HANDLE H;
+    ~Closer() { CloseHandle(H); }
+  } closer{h};
+  if (GetFileType(h) != FILE_TYPE_DISK) RaiseOpenError(fileName, "it is not a regular file");
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    RaiseOpenError(fileName, "it is not a regular file (it is a folder)");
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(h, &size)) RaiseOpenError(fileName, WindowsReason(GetLastError()));
+  if (static_cast<uint64_t>(size.QuadPart) > maxSize)
+    RaiseOpenError(fileName, TooLargeReason(static_cast<uint64_t>(size.QuadPart), maxSize));
+  std::vector<uint8_t> bytes(static_cast<size_t>(size.QuadPart));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD got = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+    if (!ReadFile(h, bytes.data() + done, chunk, &got, nullptr))
+      RaiseOpenError(fileName, "Read error: " + WindowsReason(GetLastError()));
+    if (got == 0) break;
+    done += got;
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+void WriteFileAtomically(const std::string& fileName, std::span<const uint8_t> bytes, const std::string&) {
   std::error_code ec;
-  fs::path target = PathFromUtf8(fileName);
-  if (fs::is_symlink(target, ec)) target = fs::canonical(target, ec);
+  const fs::path target = ResolveTarget(fileName);
+  RemoveStaleTemporaries(target);
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) RaiseWriteError(fileName, "it is not a regular file (it is a folder)");
+    if (attributes & FILE_ATTRIBUTE_READONLY) RaiseWriteError(fileName, "it is read-only");
+  }
   const std::string tmp = TemporarySibling(target);
   const fs::path tmpPath = PathFromUtf8(tmp);
+  gPendingTemporary = tmpPath.wstring();
+  struct Forget {
+    ~Forget() { gPendingTemporary.clear(); }
+  } forget;
   HANDLE h = CreateFileW(tmpPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) RaiseWriteError(fileName, WindowsReason(GetLastError()));
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD err = GetLastError();
+    if (err == ERROR_ACCESS_DENIED)
+      RaiseWriteError(fileName, "the folder \"" + Utf8FromPath(FolderOf(target)) +
+                                    "\" does not allow new files to be created (" + WindowsReason(err) + ")");
+    RaiseWriteError(fileName, WindowsReason(err));
+  }
   size_t done = 0;
   while (done < bytes.size()) {
     DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
@@ -133,6 +246,8 @@ void WriteFileAtomically(const std::string& fileName, std::span<const uint8_t> b
   }
 }
 
+void InstallSaveSignalHandlers() { SetConsoleCtrlHandler(RemovePendingTemporary, TRUE); }
+
 std::string ExecutableFolder() {
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
@@ -150,68 +265,296 @@ std::string ExecutableFolder() {
 
 #else
 
-void WriteFileAtomically(const std::string& fileName, std::span<const uint8_t> bytes) {
-  std::error_code ec;
-  fs::path target = PathFromUtf8(fileName);
-  if (fs::is_symlink(target, ec)) {
-    const fs::path resolved = fs::weakly_canonical(target, ec);
-    if (!ec) target = resolved;
+namespace {
+
+// The named temporary file of the save in progress, for the signal handler:
+// a fixed buffer, since a handler may not allocate. Saves run one at a
+// time on the thread that asked for them.
+char gPendingTemporary[4096];
+volatile sig_atomic_t gHasPendingTemporary = 0;
+
+void SetPendingTemporary(const std::string& path) {
+  if (path.size() >= sizeof gPendingTemporary) return;
+  gHasPendingTemporary = 0;
+  std::memcpy(gPendingTemporary, path.c_str(), path.size() + 1);
+  gHasPendingTemporary = 1;
+}
+
+void ClearPendingTemporary() { gHasPendingTemporary = 0; }
+
+extern "C" void RemovePendingTemporaryAndExit(int sig) {
+  if (gHasPendingTemporary) ::unlink(gPendingTemporary);
+  // End the way the signal would have ended the process.
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+class TFileDescriptor {
+ public:
+  explicit TFileDescriptor(int fd = -1) : FFd(fd) {}
+  ~TFileDescriptor() { Reset(); }
+  TFileDescriptor(const TFileDescriptor&) = delete;
+  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+  int Get() const { return FFd; }
+  // Closes and reports close's error (0 when it succeeded).
+  int Close() {
+    if (FFd < 0) return 0;
+    const int result = ::close(FFd);
+    FFd = -1;
+    return result == 0 ? 0 : errno;
+  }
+  void Reset(int fd = -1) {
+    if (FFd >= 0) ::close(FFd);
+    FFd = fd;
   }
 
-  // Keep the original's permission bits; a new file gets the usual 0666
-  // narrowed by the umask.
-  mode_t mode = 0666;
-  bool keepMode = false;
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-    keepMode = true;
-  }
+ private:
+  int FFd;
+};
 
-  const std::string tmp = TemporarySibling(target);
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) RaiseWriteError(fileName, SystemReason(errno));
-
-  auto fail = [&](int err) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    RaiseWriteError(fileName, SystemReason(err));
-  };
-
+// 0 when every byte was written, else the errno of the failure.
+int WriteAll(int fd, std::span<const uint8_t> bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      fail(errno);
+      return errno;
     }
+    if (n == 0) return EIO;
     done += static_cast<size_t>(n);
   }
-  if (keepMode) {
-    if (::fchmod(fd, mode) != 0) fail(errno);
+  return 0;
+}
+
+const char* FileTypeText(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a special file";
+}
+
+std::string NotRegularReason(mode_t mode) {
+  return std::string("it is not a regular file (it is ") + FileTypeText(mode) + ")";
+}
+
+// Writes into an existing name that is not a regular file and leaves it
+// what it was: output to /dev/null, /dev/stdout or a reading process is
+// wanted; replacing a device or a FIFO with a regular file never is.
+void WriteIntoSpecialFile(const std::string& fileName, const fs::path& target, mode_t mode,
+                          std::span<const uint8_t> bytes) {
+  if (!S_ISCHR(mode) && !S_ISFIFO(mode)) RaiseWriteError(fileName, NotRegularReason(mode));
+  // Without O_NONBLOCK, opening a FIFO nobody reads would wait forever;
+  // with it, the open fails with ENXIO instead.
+  TFileDescriptor fd(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.Get() < 0) {
+    if (errno == ENXIO && S_ISFIFO(mode)) RaiseWriteError(fileName, "it is a FIFO that no program is reading");
+    RaiseWriteError(fileName, SystemReason(errno));
+  }
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) RaiseWriteError(fileName, SystemReason(errno));
+  if (!S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode)) RaiseWriteError(fileName, NotRegularReason(st.st_mode));
+  const int flags = ::fcntl(fd.Get(), F_GETFL);
+  if (flags >= 0) ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
+  if (const int err = WriteAll(fd.Get(), bytes)) RaiseWriteError(fileName, SystemReason(err));
+  if (const int err = fd.Close()) RaiseWriteError(fileName, SystemReason(err));
+}
+
+// A file known under several names is written in place, so that every name
+// keeps showing the same file. That gives up the old-or-new guarantee of
+// the rename, so the old contents go to a flushed backup copy first.
+void WriteInPlace(const std::string& fileName, const fs::path& target, std::span<const uint8_t> bytes,
+                  const std::string& backupFolder) {
+  const std::vector<uint8_t> old = ReadWholeFile(Utf8FromPath(target), UINT64_MAX);
+  std::string copy;
+  try {
+    copy = WriteBackupCopy(backupFolder.empty() ? DefaultBackupFolder() : backupFolder, Utf8FromPath(target), old);
+  } catch (const EFileError& e) {
+    RaiseWriteError(fileName, "it has several hard links, so it must be written in place, and its old contents "
+                              "could not be copied first: " + e.Reason() + " (\"" + e.FileName() + "\")");
+  }
+  TFileDescriptor fd(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  const auto fail = [&](int err) {
+    RaiseWriteError(fileName, SystemReason(err) + "; the file may be incomplete, its old contents are in \"" +
+                                  copy + "\"");
+  };
+  if (fd.Get() < 0) RaiseWriteError(fileName, SystemReason(errno));
+  if (const int err = WriteAll(fd.Get(), bytes)) fail(err);
+  if (::ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) != 0) fail(errno);
+  if (::fsync(fd.Get()) != 0) fail(errno);
+  if (const int err = fd.Close()) fail(err);
+}
+
+// The temporary file a save writes: unnamed where the system offers one,
+// so that a save killed at any moment leaves nothing behind.
+struct TTemporary {
+  TFileDescriptor Fd;
+  std::string Name;  // empty while the file has no name
+};
+
+[[noreturn]] void RaiseFolderError(const std::string& fileName, const fs::path& target, int err) {
+  if (err == EACCES || err == EPERM || err == EROFS)
+    RaiseWriteError(fileName, "the folder \"" + Utf8FromPath(FolderOf(target)) +
+                                  "\" does not allow new files to be created (" + SystemReason(err) +
+                                  "), and a save writes a new file there before it replaces the old one");
+  RaiseWriteError(fileName, SystemReason(err));
+}
+
+void CreateTemporary(const std::string& fileName, const fs::path& target, TTemporary& tmp, bool allowUnnamed) {
+#ifdef O_TMPFILE
+  if (allowUnnamed) {
+    const int fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      tmp.Fd.Reset(fd);
+      return;
+    }
+    // Filesystems without unnamed files fall back to a named one; a folder
+    // that refuses new files is reported the same way either way.
+    if (errno == EACCES || errno == EPERM || errno == EROFS) RaiseFolderError(fileName, target, errno);
+  }
+#else
+  (void)allowUnnamed;
+#endif
+  tmp.Name = TemporarySibling(target);
+  SetPendingTemporary(tmp.Name);
+  const int fd = ::open(tmp.Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    const int err = errno;
+    ClearPendingTemporary();
+    RaiseFolderError(fileName, target, err);
+  }
+  tmp.Fd.Reset(fd);
+}
+
+// Gives an unnamed temporary file a name beside target. False when the
+// system cannot (no /proc); the caller then writes a named one instead.
+bool NameTemporary(const fs::path& target, TTemporary& tmp) {
+  if (!tmp.Name.empty()) return true;
+  const std::string name = TemporarySibling(target);
+  const std::string procPath = "/proc/self/fd/" + std::to_string(tmp.Fd.Get());
+  SetPendingTemporary(name);
+  if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    ClearPendingTemporary();
+    return false;
+  }
+  tmp.Name = name;
+  return true;
+}
+
+void RemoveTemporary(TTemporary& tmp) {
+  tmp.Fd.Reset();
+  if (!tmp.Name.empty()) ::unlink(tmp.Name.c_str());
+  ClearPendingTemporary();
+}
+
+// Writes bytes through a temporary file and renames it over target. False
+// when an unnamed temporary file could not be given a name; nothing was
+// changed then.
+bool ReplaceThroughTemporary(const std::string& fileName, const fs::path& target, std::span<const uint8_t> bytes,
+                             const struct stat* existing, bool allowUnnamed) {
+  TTemporary tmp;
+  CreateTemporary(fileName, target, tmp, allowUnnamed);
+  const auto fail = [&](int err) {
+    RemoveTemporary(tmp);
+    RaiseWriteError(fileName, SystemReason(err));
+  };
+
+  if (const int err = WriteAll(tmp.Fd.Get(), bytes)) fail(err);
+  if (existing) {
+    // Keep owner and group where the process may set them (root may; a
+    // user may still hand the file to another of their groups), then the
+    // mode, which a change of owner may have cut.
+    if (::fchown(tmp.Fd.Get(), existing->st_uid, existing->st_gid) != 0)
+      (void)::fchown(tmp.Fd.Get(), static_cast<uid_t>(-1), existing->st_gid);
+    if (::fchmod(tmp.Fd.Get(), existing->st_mode & 07777) != 0) fail(errno);
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0) fail(errno);
+    if (::fchmod(tmp.Fd.Get(), 0666 & ~mask) != 0) fail(errno);
   }
-  if (::fsync(fd) != 0) fail(errno);
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    RaiseWriteError(fileName, SystemReason(err));
+  if (::fsync(tmp.Fd.Get()) != 0) fail(errno);
+  if (!NameTemporary(target, tmp)) {
+    tmp.Fd.Reset();
+    return false;
   }
-  if (::rename(tmp.c_str(), target.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    RaiseWriteError(fileName, SystemReason(err));
-  }
+  if (const int err = tmp.Fd.Close()) fail(err);
+  if (::rename(tmp.Name.c_str(), target.c_str()) != 0) fail(errno);
+  ClearPendingTemporary();
+
   // Make the rename itself durable; a failure here leaves the new file in
   // place, so it is not reported as a failed save.
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dirFd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     ::fsync(dirFd);
     ::close(dirFd);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> ReadWholeFile(const std::string& fileName, uint64_t maxSize) {
+  const fs::path path = PathFromUtf8(fileName);
+  // O_NONBLOCK: opening a FIFO must not wait for a writer that never comes.
+  TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.Get() < 0) RaiseOpenError(fileName, SystemReason(errno));
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) RaiseOpenError(fileName, SystemReason(errno));
+  if (!S_ISREG(st.st_mode)) RaiseOpenError(fileName, NotRegularReason(st.st_mode));
+  const uint64_t size = static_cast<uint64_t>(st.st_size);
+  if (size > maxSize) RaiseOpenError(fileName, TooLargeReason(size, maxSize));
+
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(fd.Get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseOpenError(fileName, "Read error: " + SystemReason(errno));
+    }
+    if (n == 0) break;  // the file shrank meanwhile
+    done += static_cast<size_t>(n);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+void WriteFileAtomically(const std::string& fileName, std::span<const uint8_t> bytes,
+                         const std::string& backupFolder) {
+  const fs::path target = ResolveTarget(fileName);
+
+  struct stat st {};
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) RaiseWriteError(fileName, SystemReason(errno));
+  if (exists) {
+    if (!S_ISREG(st.st_mode)) return WriteIntoSpecialFile(fileName, target, st.st_mode, bytes);
+    // The file's own write permission counts for everyone: root could
+    // replace a read-only file, but its owner marked it so on purpose.
+    if ((st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+      const int err = (st.st_mode & 0222) == 0 ? EACCES : errno;
+      RaiseWriteError(fileName, err == EROFS ? "it is read-only (" + SystemReason(err) + ")" : "it is read-only");
+    }
+  }
+
+  RemoveStaleTemporaries(target);
+  if (exists && st.st_nlink > 1) return WriteInPlace(fileName, target, bytes, backupFolder);
+  if (!ReplaceThroughTemporary(fileName, target, bytes, exists ? &st : nullptr, true))
+    ReplaceThroughTemporary(fileName, target, bytes, exists ? &st : nullptr, false);
+}
+
+void InstallSaveSignalHandlers() {
+  // A write beyond the file-size limit then fails with EFBIG, which names
+  // the file like any other failed write.
+  ::signal(SIGXFSZ, SIG_IGN);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction current {};
+    if (::sigaction(sig, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+    struct sigaction action {};
+    action.sa_handler = RemovePendingTemporaryAndExit;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(sig, &action, nullptr);
   }
 }
 

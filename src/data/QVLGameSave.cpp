@@ -1,9 +1,13 @@
 #include "data/QVLGameSave.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
 
 #include "data/QVLErrors.h"
 #include "data/QVLFileIO.h"
+#include "data/QVLRecordLayout.h"
 
 namespace qvl {
 
@@ -50,6 +54,9 @@ void TQuorvaleGameSave::Load(std::vector<uint8_t> contents) {
     stream.Seek(position);
     Players.Add(std::make_unique<TQVLPlayer>(slot, stream));
   }
+  // Kept to tell, at save time, whether another program changed the file
+  // and which players this save changed.
+  FLoaded = std::move(stream.Bytes());
 }
 
 void TQuorvaleGameSave::PatchPlayers(std::vector<uint8_t>& contents) {
@@ -62,10 +69,107 @@ void TQuorvaleGameSave::PatchPlayers(std::vector<uint8_t>& contents) {
   contents = std::move(stream.Bytes());
 }
 
+namespace {
+
+// What a save refuses to write: a field outside its bit group, and Photo 0,
+// which the loader takes for an empty slot, so that the player would vanish
+// from the file with the next load.
+void CheckPlayerForSave(const TQVLPlayer& player) {
+  player.CheckFields();
+  if (player.Photo == 0)
+    throw ERangeError("Player in slot " + std::to_string(player.SlotIndex) +
+                      ": Photo 0 marks an empty slot; the player would vanish from the file");
+}
+
+}  // namespace
+
+std::vector<int32_t> TQuorvaleGameSave::ChangedSlots() {
+  for (TQVLPlayer* player : Players) CheckPlayerForSave(*player);
+  std::vector<int32_t> changed;
+  std::array<uint8_t, kRecordSize> loaded{};
+  std::array<uint8_t, kRecordSize> now{};
+  for (TQVLPlayer* player : Players) {
+    // Bytes past the end of the loaded file read as zero, as at load.
+    const size_t position = static_cast<size_t>(PlayerTableOffset) + static_cast<size_t>(player->SlotIndex) * kRecordSize;
+    loaded.fill(0);
+    if (position < FLoaded.size())
+      std::memcpy(loaded.data(), FLoaded.data() + position, std::min<size_t>(kRecordSize, FLoaded.size() - position));
+    now = player->RawRecord;
+    EncodeFields(*player, now);
+    if (now != loaded) changed.push_back(player->SlotIndex);
+  }
+  return changed;
+}
+
+std::vector<uint8_t> TQuorvaleGameSave::ReadForSave() const {
+  std::vector<uint8_t> current = ReadWholeFile(FileName);
+  const auto refuse = [this](const std::string& reason) {
+    throw EFileError(FileName, reason, "Cannot save file \"" + FileName + "\". " + reason);
+  };
+  // Records written at this kind's table offset would land in the middle of
+  // the other kind's data.
+  if (DetectFileKind(current) != FileKind)
+    refuse("It has been replaced by a file of another kind since it was opened; nothing was written");
+  const size_t tableEnd = static_cast<size_t>(PlayerTableOffset) + static_cast<size_t>(kSlotCount) * kRecordSize;
+  if (current.size() < std::min(FLoaded.size(), tableEnd))
+    refuse("It has become too short for its player table since it was opened; nothing was written");
+  return current;
+}
+
+void TQuorvaleGameSave::WriteChanged(std::vector<uint8_t> contents, const std::vector<int32_t>& changed) {
+  TMemoryStream stream(std::move(contents));
+  size_t next = 0;
+  for (TQVLPlayer* player : Players) {
+    if (next == changed.size() || changed[next] != player->SlotIndex) continue;
+    ++next;
+    stream.Seek(static_cast<size_t>(PlayerTableOffset) + static_cast<size_t>(player->SlotIndex) * kRecordSize);
+    player->WriteTo(stream);
+  }
+  WriteFileAtomically(FileName, stream.Bytes(), BackupFolder);
+  FLoaded = std::move(stream.Bytes());
+}
+
 void TQuorvaleGameSave::Save() {
-  std::vector<uint8_t> contents = ReadWholeFile(FileName);
-  PatchPlayers(contents);
-  WriteFileAtomically(FileName, contents);
+  // The players are checked before the file is even read, so a value that
+  // does not fit is reported before any question about the file.
+  const std::vector<int32_t> changed = ChangedSlots();
+  std::vector<uint8_t> current = ReadForSave();
+  if (current != FLoaded) throw EFileChangedOnDisk(FileName);
+  WriteChanged(std::move(current), changed);
+}
+
+void TQuorvaleGameSave::SaveOverChanges() {
+  const std::vector<int32_t> changed = ChangedSlots();
+  WriteChanged(ReadForSave(), changed);
+  AdoptContents(changed);
+}
+
+void TQuorvaleGameSave::AdoptContents(const std::vector<int32_t>& changed) {
+  // Players this save changed keep their objects; every other slot is read
+  // again from what the file now holds.
+  std::vector<bool> isChanged(kSlotCount, false);
+  for (int32_t slot : changed) isChanged[static_cast<size_t>(slot)] = true;
+  std::vector<TQVLPlayer*> kept(kSlotCount, nullptr);
+  for (TQVLPlayer* player : Players)
+    if (isChanged[static_cast<size_t>(player->SlotIndex)]) kept[static_cast<size_t>(player->SlotIndex)] = player;
+
+  TMemoryStream stream(std::move(FLoaded));
+  std::vector<std::unique_ptr<TQVLPlayer>> fresh;
+  std::vector<TQVLPlayer*> order;
+  for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+    if (TQVLPlayer* player = kept[static_cast<size_t>(slot)]) {
+      order.push_back(player);
+      continue;
+    }
+    const size_t position = static_cast<size_t>(PlayerTableOffset) + static_cast<size_t>(slot) * kRecordSize;
+    if (TQVLPlayer::PeekPhoto(stream, position) <= 0) continue;
+    stream.Seek(position);
+    fresh.push_back(std::make_unique<TQVLPlayer>(slot, stream));
+    order.push_back(fresh.back().get());
+  }
+  FLoaded = std::move(stream.Bytes());
+  Players.Replace(order);
+  for (auto& player : fresh) player.release();
 }
 
 }  // namespace qvl

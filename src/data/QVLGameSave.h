@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "data/QVLErrors.h"
 #include "data/QVLTeam.h"
 
 namespace qvl {
@@ -45,16 +46,47 @@ class TQuorvaleGameSave {
   TQuorvaleGameSave(const TQuorvaleGameSave&) = delete;
   TQuorvaleGameSave& operator=(const TQuorvaleGameSave&) = delete;
 
-  // Reads FileName as it is now, puts every loaded player into its slot and
-  // replaces the file atomically. Every player is checked before anything is
-  // written: a field outside its bit group raises ERangeError, a file that
-  // cannot be read or replaced EFileError; either way the file on disk is
-  // untouched and the players keep their edited values.
+  // Writes the players this save changed (see ChangedSlots) into their
+  // slots of the file as it is now and replaces the file atomically. Every
+  // player is checked before anything is written: a field outside its bit
+  // group (or Photo 0, which would empty the slot) raises ERangeError.
+  // Before writing, the file is read again and compared with the bytes it
+  // was loaded from (or last saved as):
+  // - a file of the other kind, or one now too short for the player table,
+  //   raises EFileError and nothing is written;
+  // - any other difference raises EFileChangedOnDisk, and nothing is
+  //   written: the caller may ask the user and then call SaveOverChanges.
+  // On every failure the file on disk is untouched and the players keep
+  // their edited values.
   void Save();
 
+  // Save for a file another program has changed since it was loaded: only
+  // the players this save changed are written into the file's current
+  // contents, so the other program's changes to every other player
+  // survive. Afterwards this save holds the file as written: every player
+  // it had not changed is read again from the file (a slot the other
+  // program emptied loses its player, a slot it filled gains one), so the
+  // caller must show Players anew. Raises as Save does, but never
+  // EFileChangedOnDisk.
+  void SaveOverChanges();
+
+  // The slots of the loaded players whose record, encoded now, differs from
+  // the bytes the file was loaded from (or last saved as), in list order.
+  // Raises ERangeError for a field that does not fit.
+  std::vector<int32_t> ChangedSlots();
+
   // The save's bytes: contents with every loaded player encoded into its
-  // slot (the image Save writes). Raises ERangeError like Save.
+  // slot (the image Save writes for an unchanged file). Raises ERangeError
+  // like Save.
   void PatchPlayers(std::vector<uint8_t>& contents);
+
+  // The bytes the file held when it was loaded, or when this save last
+  // wrote it.
+  const std::vector<uint8_t>& LoadedBytes() const { return FLoaded; }
+
+  // Where the old contents of a file with several hard links are copied
+  // before it is written in place; empty: DefaultBackupFolder().
+  std::string BackupFolder;
 
   TTeamList Teams{true};
   TPlayerList Players{true};
@@ -64,6 +96,11 @@ class TQuorvaleGameSave {
 
  private:
   void Load(std::vector<uint8_t> contents);
+  std::vector<uint8_t> ReadForSave() const;
+  void WriteChanged(std::vector<uint8_t> contents, const std::vector<int32_t>& changed);
+  void AdoptContents(const std::vector<int32_t>& changed);
+
+  std::vector<uint8_t> FLoaded;
 };
 
 }  // namespace qvl

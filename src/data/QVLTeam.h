@@ -2,6 +2,7 @@
 // their objects or only refer to them, chosen when the list is created.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -48,6 +49,18 @@ class TObjectList {
   }
 
   void Reserve(size_t n) { FItems.reserve(n); }
+
+  // Makes items the list's items, in that order; an owning list takes
+  // ownership of the new ones and deletes the old ones it no longer holds.
+  void Replace(const std::vector<T*>& items) {
+    if (FOwnsObjects) {
+      std::vector<T*> keep(items);
+      std::sort(keep.begin(), keep.end());
+      for (T* item : FItems)
+        if (!std::binary_search(keep.begin(), keep.end(), item)) delete item;
+    }
+    FItems = items;
+  }
 
   auto begin() const noexcept { return FItems.begin(); }
   auto end() const noexcept { return FItems.end(); }

@@ -135,31 +135,85 @@ TEST_F(SaveFiles, OpenAndSaveWithoutEditLeavesNoisyFilesByteIdentical) {
   }
 }
 
-TEST_F(SaveFiles, SaveWritesOnlyTheLoadedPlayersSlotsOfTheFileAsItIsNow) {
+TEST_F(SaveFiles, AFileChangedByAnotherProgramIsNotOverwrittenUnlessAskedThenOnlyTheChangedPlayers) {
   TSaveFixture fixture(sfRoster, 8);
-  fixture.AddPlayer(0, "Ann", "First").AddPlayer(2, "Cid", "Third");
+  fixture.AddPlayer(0, "Ann", "First").AddPlayer(2, "Cid", "Third").AddPlayer(5, "Eve", "Sixth");
   const auto path = fixture.Write(Dir.Path(), "r.ros");
   TQuorvaleGameSave save(path.string());
   save.Players.Items(1)->Jersey = 42;
 
-  // Someone else rewrites the file meanwhile: new noise everywhere.
+  // Someone else rewrites the file meanwhile: new noise everywhere, slot 1
+  // filled, slot 5 emptied, Ann's record changed.
   TSaveFixture other(sfRoster, 9);
-  other.AddPlayer(0, "Zed", "Other").AddPlayer(1, "Yan", "Other");
+  other.AddPlayer(0, "Zed", "Other").AddPlayer(1, "Yan", "Other").AddPlayer(2, "Cid", "Third");
   auto replaced = other.Bytes();
   WriteFile(path, replaced);
-  save.Save();
+  EXPECT_THROW(save.Save(), EFileChangedOnDisk);
+  EXPECT_EQ(ReadBytes(path), replaced);
+  EXPECT_EQ(save.ChangedSlots(), std::vector<int32_t>{2});
 
+  save.SaveOverChanges();
   auto expected = replaced;
-  for (TQVLPlayer* p : save.Players) {
-    p->Encode();
-    std::memcpy(expected.data() + TSaveFixture::SlotOffset(kRosterTableOffset, p->SlotIndex), p->RawRecord.data(), kRecordSize);
-  }
+  TQVLPlayer& cid = *save.Players.Items(2);
+  ASSERT_EQ(cid.SlotIndex, 2);
+  std::memcpy(expected.data() + TSaveFixture::SlotOffset(kRosterTableOffset, 2), cid.RawRecord.data(), kRecordSize);
   const auto after = ReadBytes(path);
   EXPECT_EQ(after, expected);
   EXPECT_EQ(after[TSaveFixture::SlotOffset(kRosterTableOffset, 2) + 35] >> 1, 42);
-  // Slot 1 (empty at load time) is the other file's player, untouched.
-  EXPECT_EQ(0, std::memcmp(after.data() + TSaveFixture::SlotOffset(kRosterTableOffset, 1),
-                           replaced.data() + TSaveFixture::SlotOffset(kRosterTableOffset, 1), kRecordSize));
+
+  // The save now holds the file as written: the other program's players,
+  // and nothing left to write.
+  std::vector<std::string> names;
+  for (const TQVLPlayer* p : save.Players) names.push_back(p->FirstName);
+  EXPECT_EQ(names, (std::vector<std::string>{"Zed", "Yan", "Cid"}));
+  EXPECT_TRUE(save.ChangedSlots().empty());
+  save.Save();
+  EXPECT_EQ(ReadBytes(path), expected);
+}
+
+TEST_F(SaveFiles, AFileReplacedByAnotherKindOrCutShortIsNeverWritten) {
+  TSaveFixture fixture(sfRoster, 16);
+  fixture.AddPlayer(0, "Ann", "First");
+  const auto path = fixture.Write(Dir.Path(), "r.ros");
+  TQuorvaleGameSave save(path.string());
+  save.Players.Items(0)->Jersey = 9;
+
+  TSaveFixture franchise(sfFranchise, 16);
+  franchise.AddPlayer(0, "Ann", "First");
+  auto cut = fixture.Bytes();
+  cut.resize(kRosterTableOffset + 100);
+  for (const auto& contents : {franchise.Bytes(), cut}) {
+    WriteFile(path, contents);
+    for (auto save_ : {&TQuorvaleGameSave::Save, &TQuorvaleGameSave::SaveOverChanges}) {
+      try {
+        (save.*save_)();
+        ADD_FAILURE() << "saved";
+      } catch (const EFileChangedOnDisk&) {
+        ADD_FAILURE() << "offered to save over it";
+      } catch (const EFileError& e) {
+        EXPECT_EQ(e.FileName(), path.string());
+        EXPECT_NE(std::string(e.what()).find("nothing was written"), std::string::npos) << e.what();
+      }
+      EXPECT_EQ(ReadBytes(path), contents);
+    }
+  }
+  EXPECT_EQ(save.Players.Items(0)->Jersey, 9);
+}
+
+TEST_F(SaveFiles, PhotoZeroIsNeverWrittenBecauseItEmptiesTheSlot) {
+  TSaveFixture fixture(sfRoster, 17);
+  fixture.AddPlayer(0, "Ann", "First");
+  const auto path = fixture.Write(Dir.Path(), "r.ros");
+  const auto before = ReadBytes(path);
+  TQuorvaleGameSave save(path.string());
+  save.Players.Items(0)->Photo = 0;
+  try {
+    save.Save();
+    ADD_FAILURE() << "saved";
+  } catch (const ERangeError& e) {
+    EXPECT_NE(std::string(e.what()).find("empty slot"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadBytes(path), before);
 }
 
 TEST_F(SaveFiles, AFieldThatDoesNotFitStopsTheSaveBeforeAnythingIsWritten) {
