@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,8 @@ int RunQvl(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     return app.exit(e, out, err) == 0 ? 0 : kExitUsage;
   }
 
+  // Every message names the save it concerns, global's included.
+  if (globalCmd->parsed()) fileName = global.FileName;
   try {
     if (info->parsed()) {
       InfoCommand(fileName, out);
@@ -181,8 +184,11 @@ int RunQvl(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     // it still means "this value does not fit", never a file problem.
     err << "qvl: " << fileName << ": " << e.what() << '\n';
     return kExitUsage;
+  } catch (const std::bad_alloc&) {
+    err << "qvl: " << (fileName.empty() ? "" : fileName + ": ") << "not enough memory\n";
+    return kExitFile;
   } catch (const std::exception& e) {
-    err << "qvl: " << e.what() << '\n';
+    err << "qvl: " << (fileName.empty() ? "" : fileName + ": ") << e.what() << '\n';
     return kExitFile;
   }
 }
