@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/QVLBackup.h"
 #include "data/QVLConst.h"
 #include "data/QVLErrors.h"
 #include "data/QVLFileIO.h"
@@ -78,10 +79,22 @@ std::string WindowsIniText(const std::string& text) {
   return out;
 }
 
+// Whether the name exists as something other than a regular file (after
+// following symbolic links): a FIFO, a device or a folder is never written,
+// and asking only stats the name, which cannot block.
+bool IsSpecialFile(const QString& fileName) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(qvl::PathFromUtf8(fileName.toStdString()), ec);
+  return !ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+}
+
 bool LoadIni(CSimpleIniA& ini, const QString& fileName, bool raiseOnError) {
   const std::string name = fileName.toStdString();
   std::error_code ec;
   if (!std::filesystem::exists(qvl::PathFromUtf8(name), ec)) return false;
+  // A FIFO in its place would wait for a writer that never comes: it is
+  // taken as no options file, before anything opens it.
+  if (IsSpecialFile(fileName)) return false;
   std::vector<uint8_t> bytes;
   try {
     bytes = qvl::ReadWholeFile(name);
@@ -106,8 +119,10 @@ QString ReadValue(const CSimpleIniA& ini, const char* section, const char* key) 
 }
 
 // A flag is stored as an integer, decimal or hexadecimal after "0x"; any
-// integer but 0 is true, anything that is not an integer is false.
-bool ReadFlag(const CSimpleIniA& ini, const char* key) {
+// integer but 0 is true, anything that is not an integer is false. A key
+// the file lacks is fallback.
+bool ReadFlag(const CSimpleIniA& ini, const char* key, bool fallback = false) {
+  if (!ini.GetValue(OptionsSection, key)) return fallback;
   const QString text = ReadValue(ini, OptionsSection, key).trimmed();
   bool ok = false;
   if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
@@ -139,10 +154,17 @@ TQuorvaleOptions::TQuorvaleOptions(const QString& fileName) : FFileName(fileName
     if (IsExistingFile(path)) RecentFiles.append(path);
   }
   LargeValues = ReadFlag(ini, "LargeValues");
-  AutoBackup = ReadFlag(ini, "AutoBackup");
+  AutoBackup = ReadFlag(ini, "BackupOnOpen", true);
 }
 
-void TQuorvaleOptions::Write() const {
+QString TQuorvaleOptions::BackupFolderInUse() const {
+  return BackupFolder.isEmpty() ? QString::fromStdString(qvl::DefaultBackupFolder()) : BackupFolder;
+}
+
+bool TQuorvaleOptions::Write() const {
+  // Something put in place of the options file (a FIFO that would take
+  // the text to whoever reads it, a device) is not ours to replace.
+  if (IsSpecialFile(FFileName)) return false;
   // The file is read again so that whatever else it holds now, also what
   // was added by hand during the run, is written back unchanged.
   CSimpleIniA ini;
@@ -158,11 +180,13 @@ void TQuorvaleOptions::Write() const {
   }
   ini.SetValue(OptionsSection, "LargeValues", LargeValues ? "1" : "0");
   ini.SetValue(OptionsSection, "AutoBackup", AutoBackup ? "1" : "0");
+  ini.SetValue(OptionsSection, "BackupOnOpen", AutoBackup ? "1" : "0");
   std::string text;
   ini.Save(text);
   text = WindowsIniText(text);
   qvl::WriteFileAtomically(FFileName.toStdString(),
                            std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  return true;
 }
 
 int TQuorvaleOptions::IndexOfRecentFile(const QString& path) const {
@@ -179,12 +203,11 @@ void TQuorvaleOptions::AddRecentFile(const QString& path) {
 
 bool WriteOptionsFile(const TQuorvaleOptions& options) {
   try {
-    options.Write();
-    return true;
-  } catch (const std::exception& e) {
+    return options.Write();
+  } catch (...) {
     vek::UserDialogs().ShowError(
         nullptr, QStringLiteral("Your options and the list of recently used files could not be saved.\n\n") +
-                     QString::fromUtf8(e.what()));
+                     vek::CurrentExceptionMessage());
     return false;
   }
 }

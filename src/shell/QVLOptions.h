@@ -19,17 +19,20 @@ class TQuorvaleOptions {
 
   // Reads fileName: up to four recent files (keys "0" to "3" of section
   // "Recent", only those that still exist, in key order) and the flags of
-  // section "Options". A missing or unreadable file is the first run: empty
-  // list, both flags off.
+  // section "Options". A missing or unreadable file, or one that is no
+  // regular file (a FIFO, a folder), is the first run: empty list, large
+  // values off, backups on.
   explicit TQuorvaleOptions(const QString& fileName = DefaultFileName());
 
   // Writes the file: section "Recent" is replaced by every entry of
-  // RecentFiles (keys "0", "1", ...), then "LargeValues" and "AutoBackup"
-  // are written as "1" or "0". Sections and keys the editor does not know
-  // are kept as the file holds them at that moment. The file is replaced in
-  // one step, so a failure leaves the old one whole; it raises
-  // qvl::EFileError naming the file and the system's reason.
-  void Write() const;
+  // RecentFiles (keys "0", "1", ...), then "LargeValues", "AutoBackup" and
+  // "BackupOnOpen" are written as "1" or "0". Sections and keys the editor
+  // does not know are kept as the file holds them at that moment. The file
+  // is replaced in one step, so a failure leaves the old one whole; it
+  // raises qvl::EFileError naming the file and the system's reason. A name
+  // that exists but is no regular file is left alone and nothing is
+  // written: returns whether the file was written.
+  bool Write() const;
 
   const QString& FileName() const { return FFileName; }
 
@@ -38,8 +41,16 @@ class TQuorvaleOptions {
   QStringList RecentFiles;
   // Attributes may go up to 127 instead of 99.
   bool LargeValues = false;
-  // Stored and shown only; nothing copies files yet.
-  bool AutoBackup = false;
+  // A copy of every save goes into the backup folder when it is opened.
+  // Read from "BackupOnOpen": every file written while the box could not
+  // be ticked holds "AutoBackup=0", which says nothing about the user's
+  // wish; "AutoBackup" is still written for other programs that read it.
+  bool AutoBackup = true;
+  // Where the copies go; empty: qvl::DefaultBackupFolder(). Not stored.
+  QString BackupFolder;
+
+  // BackupFolder, or the default folder when it is empty.
+  QString BackupFolderInUse() const;
 
   int MaxAttributeValue() const { return LargeValues ? 127 : 99; }
   int MinAttributeValue() const { return 0; }
@@ -59,7 +70,8 @@ class TQuorvaleOptions {
 
 // Writes options at program end. A failure is told to the user in an error
 // box that names the file and the reason; this run's changes are lost then.
-// Returns whether the file was written.
+// Returns whether the file was written (an options name that is no regular
+// file is silently not written).
 bool WriteOptionsFile(const TQuorvaleOptions& options);
 
 // The options of this run: created first thing in main() and written after

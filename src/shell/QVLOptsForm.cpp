@@ -1,17 +1,23 @@
 #include "shell/QVLOptsForm.h"
 
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "shell/QVLOptions.h"
+#include "vek/VekDialogs.h"
 
 namespace qvlgui {
 
@@ -70,17 +76,37 @@ TOptionsForm::TOptionsForm(TQuorvaleOptions& options, QWidget* parent) : QDialog
   cbAutoBackup->setToolTip(
       QStringLiteral("Automatically copy opened file to backup folder in case editing causes corruption"));
   cbAutoBackup->setStatusTip(cbAutoBackup->toolTip());
-  // Backups are not made yet: the flag is shown but cannot be changed.
-  cbAutoBackup->setEnabled(false);
+
+  // The folder is shown whole in a read-only box the user can scroll and
+  // copy from: it is long wherever it lies.
+  lblBackupFolder = new QLabel(QStringLiteral("Backup Folder:"), cxGroupBox1);
+  edBackupFolder = new QLineEdit(cxGroupBox1);
+  edBackupFolder->setObjectName(QStringLiteral("edBackupFolder"));
+  edBackupFolder->setReadOnly(true);
+  edBackupFolder->setMinimumWidth(200);
+  lblBackupFolder->setBuddy(edBackupFolder);
+  btnOpenBackupFolder = new QPushButton(QStringLiteral("O&pen"), cxGroupBox1);
+  btnOpenBackupFolder->setObjectName(QStringLiteral("btnOpenBackupFolder"));
+  btnOpenBackupFolder->setToolTip(QStringLiteral("Show the backup folder"));
+  btnOpenBackupFolder->setAutoDefault(false);
+  connect(btnOpenBackupFolder, &QPushButton::clicked, this, &TOptionsForm::btnOpenBackupFolderClick);
+  OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
   // Both boxes share the width of the longer caption, so that the boxes
   // line up under each other right after the captions.
   auto* boxes = new QVBoxLayout;
   boxes->addWidget(cb199);
   boxes->addWidget(cbAutoBackup);
-  boxes->addStretch();
-  auto* groupLayout = new QHBoxLayout(cxGroupBox1);
-  groupLayout->addLayout(boxes);
+  auto* flags = new QHBoxLayout;
+  flags->addLayout(boxes);
+  flags->addStretch();
+  auto* folderRow = new QHBoxLayout;
+  folderRow->addWidget(lblBackupFolder);
+  folderRow->addWidget(edBackupFolder, 1);
+  folderRow->addWidget(btnOpenBackupFolder);
+  auto* groupLayout = new QVBoxLayout(cxGroupBox1);
+  groupLayout->addLayout(flags);
+  groupLayout->addLayout(folderRow);
   groupLayout->addStretch();
   auto* pageLayout = new QVBoxLayout(cxTabSheet1);
   pageLayout->addWidget(cxGroupBox1);
@@ -113,10 +139,26 @@ TOptionsForm::TOptionsForm(TQuorvaleOptions& options, QWidget* parent) : QDialog
 bool TOptionsForm::Execute() {
   cb199->setChecked(FOptions.LargeValues);
   cbAutoBackup->setChecked(FOptions.AutoBackup);
+  edBackupFolder->setText(QDir::toNativeSeparators(FOptions.BackupFolderInUse()));
+  edBackupFolder->setCursorPosition(0);
+  edBackupFolder->setToolTip(edBackupFolder->text());
   if (exec() != QDialog::Accepted) return false;
   FOptions.LargeValues = cb199->isChecked();
   FOptions.AutoBackup = cbAutoBackup->isChecked();
   return true;
+}
+
+void TOptionsForm::btnOpenBackupFolderClick() {
+  const QString folder = FOptions.BackupFolderInUse();
+  // Until the first copy is made the folder may not exist yet; the user
+  // asking for it is told where copies will go.
+  if (!QDir().mkpath(folder)) {
+    vek::UserDialogs().ShowError(this,
+                                 QStringLiteral("Cannot create the folder \"%1\".").arg(QDir::toNativeSeparators(folder)));
+    return;
+  }
+  if (!OpenUrl(QUrl::fromLocalFile(folder)))
+    vek::UserDialogs().ShowError(this, QStringLiteral("Cannot open the folder \"%1\".").arg(QDir::toNativeSeparators(folder)));
 }
 
 void TOptionsForm::btnOKClick() { accept(); }

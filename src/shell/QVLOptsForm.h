@@ -1,14 +1,18 @@
-// The options dialog: shows the two option flags and lets the user change
-// the large-values flag. The new values live in memory until the program
-// ends and writes the options file.
+// The options dialog: the two option flags and the folder the backup
+// copies go to. The new values live in memory until the program ends and
+// writes the options file.
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QUrl;
 class QWidget;
 
 namespace qvlgui {
@@ -32,9 +36,21 @@ class TOptionsForm : public QDialog {
   QGroupBox* cxGroupBox1 = nullptr;
   QCheckBox* cb199 = nullptr;
   QCheckBox* cbAutoBackup = nullptr;
+  QLabel* lblBackupFolder = nullptr;
+  QLineEdit* edBackupFolder = nullptr;
+  QPushButton* btnOpenBackupFolder = nullptr;
   QWidget* btnPanel = nullptr;
   QPushButton* btnOK = nullptr;
   QPushButton* btnCancel = nullptr;
+
+  // Shows a folder in the desktop's file manager; QDesktopServices::openUrl
+  // unless replaced (tests replace it). Returns whether that worked.
+  std::function<bool(const QUrl&)> OpenUrl;
+
+  // Creates the backup folder when it does not exist yet and shows it with
+  // OpenUrl; a folder that cannot be created or shown is reported, naming
+  // it.
+  void btnOpenBackupFolderClick();
 
  private:
   void btnOKClick();

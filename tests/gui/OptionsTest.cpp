@@ -3,13 +3,21 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+#include <filesystem>
+#include <functional>
 
 #include "data/QVLErrors.h"
 #include "shell/QVLOptions.h"
 #include "shell/QVLOptsForm.h"
+#include "support/Fifo.h"
 #include "support/ModalDriver.h"
 #include "support/SaveFixture.h"
 #include "support/ScriptedDialogs.h"
@@ -55,7 +63,10 @@ class OptionsTest : public QObject {
   void readsTheFileInAnyWindowsEncoding();
   void readsFlagsAsIntegers_data();
   void readsFlagsAsIntegers();
+  void backupOnOpenDecidesAutoBackup_data();
+  void backupOnOpenDecidesAutoBackup();
   void missingFileGivesDefaultsAndIsCreated();
+  void fifoInPlaceOfTheFileIsTakenAsMissingAndNeverWritten();
   void writeReplacesRecentAndKeepsUnknownEntries();
   void writeWritesEveryEntryButOnlyFourComeBack();
   void writeFailureNamesFileAndReason();
@@ -63,6 +74,7 @@ class OptionsTest : public QObject {
   void dialogCopiesBackOnlyOnOk_data();
   void dialogCopiesBackOnlyOnOk();
   void dialogShowsTheFlags();
+  void dialogShowsAndOpensTheBackupFolder();
 };
 
 void OptionsTest::readsFourRecentKeysDroppingMissingFiles() {
@@ -140,16 +152,46 @@ void OptionsTest::readsFlagsAsIntegers() {
   QFETCH(bool, expected);
   TTempDir dir;
   const QString ini = PathIn(dir, QStringLiteral("QuorvaleOptions.ini"));
-  QString autoBackupLine = line;
-  autoBackupLine.replace(QStringLiteral("LargeValues"), QStringLiteral("AutoBackup"));
-  WriteFile(ini, QStringLiteral("[Options]\r\n%1\r\n%2\r\n").arg(line, autoBackupLine).toUtf8());
+  QString backupLine = line;
+  backupLine.replace(QStringLiteral("LargeValues"), QStringLiteral("BackupOnOpen"));
+  WriteFile(ini, QStringLiteral("[Options]\r\n%1\r\n%2\r\n").arg(line, backupLine).toUtf8());
 
   const TQuorvaleOptions options(ini);
   QCOMPARE(options.LargeValues, expected);
-  QCOMPARE(options.AutoBackup, expected);
+  // Backups stay on unless the key says otherwise.
+  QCOMPARE(options.AutoBackup, line.startsWith(QLatin1String("LargeValues")) ? expected : true);
   QCOMPARE(options.MaxAttributeValue(), expected ? 127 : 99);
   QCOMPARE(options.AttributeRange().MaxAttributeValue, options.MaxAttributeValue());
   QCOMPARE(options.AttributeRange().MinAttributeValue, 0);
+}
+
+void OptionsTest::backupOnOpenDecidesAutoBackup_data() {
+  QTest::addColumn<QString>("lines");
+  QTest::addColumn<bool>("expected");
+  // Every file written while the box could not be ticked says AutoBackup=0.
+  QTest::newRow("old file, AutoBackup=0") << "AutoBackup=0" << true;
+  QTest::newRow("old file, AutoBackup=1") << "AutoBackup=1" << true;
+  QTest::newRow("BackupOnOpen=0") << "AutoBackup=1\r\nBackupOnOpen=0" << false;
+  QTest::newRow("BackupOnOpen=1") << "AutoBackup=0\r\nBackupOnOpen=1" << true;
+}
+
+void OptionsTest::backupOnOpenDecidesAutoBackup() {
+  QFETCH(QString, lines);
+  QFETCH(bool, expected);
+  TTempDir dir;
+  const QString ini = PathIn(dir, QStringLiteral("QuorvaleOptions.ini"));
+  WriteFile(ini, QStringLiteral("[Options]\r\n%1\r\n").arg(lines).toUtf8());
+  TQuorvaleOptions options(ini);
+  QCOMPARE(options.AutoBackup, expected);
+  // Both keys are written with the setting, so that it survives the next
+  // run and other programs reading AutoBackup see it.
+  options.AutoBackup = !expected;
+  options.Write();
+  const QByteArray flag = expected ? "0" : "1";
+  const QByteArray written = ReadFile(ini);
+  QVERIFY2(written.contains("AutoBackup=" + flag + "\r\n") && written.contains("BackupOnOpen=" + flag + "\r\n"),
+           written.constData());
+  QCOMPARE(TQuorvaleOptions(ini).AutoBackup, !expected);
 }
 
 void OptionsTest::missingFileGivesDefaultsAndIsCreated() {
@@ -158,9 +200,33 @@ void OptionsTest::missingFileGivesDefaultsAndIsCreated() {
   TQuorvaleOptions options(ini);
   QVERIFY(options.RecentFiles.isEmpty());
   QVERIFY(!options.LargeValues);
-  QVERIFY(!options.AutoBackup);
-  options.Write();
-  QCOMPARE(ReadFile(ini), QByteArray("[Options]\r\nLargeValues=0\r\nAutoBackup=0\r\n"));
+  QVERIFY(options.AutoBackup);
+  QVERIFY(options.Write());
+  QCOMPARE(ReadFile(ini), QByteArray("[Options]\r\nLargeValues=0\r\nAutoBackup=1\r\nBackupOnOpen=1\r\n"));
+}
+
+void OptionsTest::fifoInPlaceOfTheFileIsTakenAsMissingAndNeverWritten() {
+#ifdef _WIN32
+  QSKIP("no FIFOs on Windows");
+#endif
+  QTemporaryDir dir;
+  const QString ini = dir.filePath(QStringLiteral("QuorvaleOptions.ini"));
+  qvl::test::TFifoGuard fifo(ini);
+  QVERIFY(fifo.Made());
+  TScriptedDialogs dialogs;
+  TQuorvaleOptions options(ini);
+  QVERIFY2(!fifo.Unblocked(), "reading the options waited on the FIFO");
+  QVERIFY(options.RecentFiles.isEmpty());
+  QVERIFY(!options.LargeValues);
+  QVERIFY(options.AutoBackup);
+
+  // At the end of the run: nothing written, nothing said, the FIFO stays.
+  options.LargeValues = true;
+  options.RecentFiles = {QStringLiteral("/x/a.ROS")};
+  QVERIFY(!WriteOptionsFile(options));
+  QVERIFY2(!fifo.Unblocked(), "writing the options waited on the FIFO");
+  QCOMPARE(dialogs.Messages.size(), 0);
+  QVERIFY(std::filesystem::is_fifo(ini.toStdString()));
 }
 
 void OptionsTest::writeReplacesRecentAndKeepsUnknownEntries() {
@@ -190,7 +256,7 @@ void OptionsTest::writeReplacesRecentAndKeepsUnknownEntries() {
   QVERIFY(!text.contains(QStringLiteral("2=")));
   QVERIFY(!text.contains(QStringLiteral("4=")));
   QVERIFY(!text.contains(QStringLiteral("5=")));
-  QVERIFY2(text.contains(QStringLiteral("[Options]\r\nLargeValues=1\r\nAutoBackup=1\r\nTheme=dark\r\n")),
+  QVERIFY2(text.contains(QStringLiteral("[Options]\r\nLargeValues=1\r\nAutoBackup=1\r\nTheme=dark\r\nBackupOnOpen=1\r\n")),
            qPrintable(text));
 }
 
@@ -284,17 +350,68 @@ void OptionsTest::dialogShowsTheFlags() {
   QCOMPARE(form.cb199->text(), QStringLiteral("Large Attribute &Values:"));
   QCOMPARE(form.cb199->toolTip(), QStringLiteral("When checked, enables attributes values up to 127"));
   QCOMPARE(form.cbAutoBackup->text(), QStringLiteral("&Auto-Backup Files:"));
-  // The auto-backup box shows the stored flag but cannot be changed.
-  QVERIFY(!form.cbAutoBackup->isEnabled());
+  QCOMPARE(form.cbAutoBackup->toolTip(),
+           QStringLiteral("Automatically copy opened file to backup folder in case editing causes corruption"));
+  QVERIFY(form.cbAutoBackup->isEnabled());
   qvl::test::OnNextModal([&](QDialog*) {
     QVERIFY(form.cbAutoBackup->isChecked());
     QTest::mouseClick(form.cbAutoBackup, Qt::LeftButton);
     QTest::keyClick(form.cb199, Qt::Key_Return);
   });
   QVERIFY(form.Execute());
-  QVERIFY(options.AutoBackup);
+  QVERIFY(!options.AutoBackup);
   QVERIFY(form.width() >= 335 && form.height() >= 194);
   QCOMPARE(form.minimumSize(), form.maximumSize());
+}
+
+void OptionsTest::dialogShowsAndOpensTheBackupFolder() {
+  QTemporaryDir dir;
+  const QString byDefault = dir.filePath(QStringLiteral("from environment"));
+  qputenv("QVL_BACKUP_FOLDER", byDefault.toUtf8());
+  const auto restore = qScopeGuard([] { qunsetenv("QVL_BACKUP_FOLDER"); });
+  TQuorvaleOptions options(QStringLiteral("/nonexistent/QuorvaleOptions.ini"));
+  TScriptedDialogs dialogs;
+  QList<QUrl> opened;
+  bool opens = true;
+  auto run = [&](const QString& setting, const std::function<void(TOptionsForm&)>& act) {
+    options.BackupFolder = setting;
+    TOptionsForm form(options);
+    form.OpenUrl = [&](const QUrl& url) {
+      opened.append(url);
+      return opens;
+    };
+    QString shown;
+    qvl::test::OnNextModal([&](QDialog*) {
+      shown = form.edBackupFolder->text();
+      act(form);
+      form.btnCancel->click();
+    });
+    form.Execute();
+    return shown;
+  };
+
+  // Unset, it is the default folder; the box shows the folder without
+  // opening it, and the button makes it and opens it.
+  QCOMPARE(run({}, [](TOptionsForm&) {}), QDir::toNativeSeparators(byDefault));
+  QVERIFY(opened.isEmpty());
+  QVERIFY(!QFileInfo::exists(byDefault));
+  const QString chosen = dir.filePath(QStringLiteral("Backups"));
+  QCOMPARE(run(chosen, [](TOptionsForm& form) { QTest::mouseClick(form.btnOpenBackupFolder, Qt::LeftButton); }),
+           QDir::toNativeSeparators(chosen));
+  QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(chosen)});
+  QVERIFY(QFileInfo(chosen).isDir());
+  QVERIFY(dialogs.Messages.isEmpty());
+
+  // A folder that cannot be shown, or made, is named in an error.
+  opens = false;
+  run(chosen, [](TOptionsForm& form) { form.btnOpenBackupFolder->click(); });
+  const QString blocked = dir.filePath(QStringLiteral("file"));
+  WriteFile(blocked, "x");
+  run(blocked + QStringLiteral("/Backups"), [](TOptionsForm& form) { form.btnOpenBackupFolder->click(); });
+  QCOMPARE(opened.size(), 2);
+  QCOMPARE(dialogs.Errors(), QStringList({QStringLiteral("Cannot open the folder \"%1\".").arg(QDir::toNativeSeparators(chosen)),
+                                          QStringLiteral("Cannot create the folder \"%1\".")
+                                              .arg(QDir::toNativeSeparators(blocked + QStringLiteral("/Backups")))}));
 }
 
 QTEST_MAIN(OptionsTest)
