@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,6 +43,11 @@ QString FileNameSafe(QString name) {
 }
 
 const char* const kSavedMessage = "Save Complete. File still needs to\r\nbe re-signed in order to work in game.";
+
+const qvl::TPlayerList& NoPlayers() {
+  static const qvl::TPlayerList players{false};
+  return players;
+}
 
 // The picture at the left of the team panel: the program's own icon on
 // white, so the roster window shows the picture every other window shows.
@@ -241,8 +247,7 @@ void TQuorvaleGameSaveForm::ShowTeam(int index) {
 }
 
 void TQuorvaleGameSaveForm::FillGrid() {
-  static const qvl::TPlayerList kNoPlayers{false};
-  FGrid->FillGrid(FGameSave ? FGameSave->Players : kNoPlayers);
+  FGrid->FillGrid(FGameSave ? FGameSave->Players : NoPlayers());
   UpdatePlayerCount();
 }
 
@@ -347,6 +352,7 @@ void TQuorvaleGameSaveForm::ExportGrid(TGridExportKind kind) {
   QString fileName = vek::UserDialogs().GetSaveFileName(this, request);
   if (fileName.isEmpty()) return;
   fileName = WithExtension(fileName, extension);
+  RefuseOpenSaveFile(fileName);
 
   std::vector<const qvl::TQVLPlayer*> rows;
   for (const qvl::TQVLPlayer* player : FGrid->VisiblePlayers()) rows.push_back(player);
@@ -390,6 +396,7 @@ void TQuorvaleGameSaveForm::ExportPlayer() {
   request.ConfirmOverwrite = false;
   const QString fileName = vek::UserDialogs().GetSaveFileName(this, request);
   if (fileName.isEmpty()) return;
+  RefuseOpenSaveFile(fileName);
   qvl::TMemoryStream stream;
   player->WriteTo(stream);
   qvl::WriteFileAtomically(fileName.toStdString(), stream.Bytes());
@@ -402,11 +409,53 @@ void TQuorvaleGameSaveForm::SetModified(bool modified) {
   emit stateChanged();
 }
 
-void TQuorvaleGameSaveForm::SaveGame() {
-  if (!FGameSave) return;
-  FGameSave->Save();
+void TQuorvaleGameSaveForm::RefuseOpenSaveFile(const QString& target) const {
+  QList<const TQuorvaleGameSaveForm*> forms{this};
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea())
+    for (QMdiSubWindow* other : RosterSubWindowsOf(sub->mdiArea())) forms.append(RosterFormOf(other));
+  const std::string path = target.toStdString();
+  for (const TQuorvaleGameSaveForm* form : forms) {
+    if (!form->FGameSave) continue;
+    // Compared as files, not as names: a link or another spelling of an
+    // open save would otherwise slip through and be overwritten.
+    const std::string& save = form->FGameSave->FileName;
+    if (!qvl::SameFile(path, save)) continue;
+    const std::string reason = "it is the save file \"" + save + "\", which is open in the editor";
+    throw qvl::EFileError(path, reason, "Cannot export to \"" + path + "\": " + reason + ".");
+  }
+}
+
+bool TQuorvaleGameSaveForm::SaveGame() {
+  if (!FGameSave) return false;
+  try {
+    try {
+      FGameSave->Save();
+    } catch (const qvl::EFileChangedOnDisk&) {
+      const QString question =
+          QStringLiteral("\"%1\" has been changed by another program since it was opened. Save your changes over it?")
+              .arg(QString::fromStdString(FGameSave->FileName));
+      if (vek::UserDialogs().Ask(this, question, false) != vek::TAnswer::Yes) return false;
+      SaveOverChanges();
+    }
+  } catch (const qvl::ERangeError& e) {
+    // The message names the player and the field; the file goes above it.
+    throw qvl::ERangeError(FGameSave->FileName + "\r\n" + e.what());
+  }
   vek::UserDialogs().ShowMessage(this, QString::fromLatin1(kSavedMessage));
   SetModified(false);
+  return true;
+}
+
+void TQuorvaleGameSaveForm::SaveOverChanges() {
+  // The save re-reads every player this window did not change and may drop
+  // or add players: the grid and the selection let go of the old ones
+  // before they go, and the grid shows the list anew however the save ends.
+  FGrid->FillGrid(NoPlayers());
+  SelectionChanged();
+  const auto refill = qScopeGuard([this] {
+    ShowTeam(FTeamIndex < FGameSave->Teams.Count() ? FTeamIndex : -1);
+  });
+  FGameSave->SaveOverChanges();
 }
 
 QString TQuorvaleGameSaveForm::StatusText() const { return FStatusBar->currentMessage(); }
@@ -451,6 +500,13 @@ TQuorvaleGameSaveForm* OpenGameSaveForm(QMdiArea* area, const QString& fileName)
 TQuorvaleGameSaveForm* RosterFormOf(QWidget* subWindow) {
   auto* sub = qobject_cast<QMdiSubWindow*>(subWindow);
   return sub ? qobject_cast<TQuorvaleGameSaveForm*>(sub->widget()) : nullptr;
+}
+
+QList<QMdiSubWindow*> RosterSubWindowsOf(const QMdiArea* area) {
+  QList<QMdiSubWindow*> result;
+  for (QMdiSubWindow* subWindow : area->subWindowList(QMdiArea::CreationOrder))
+    if (!subWindow->isHidden() && RosterFormOf(subWindow)) result.append(subWindow);
+  return result;
 }
 
 }  // namespace qvlgui

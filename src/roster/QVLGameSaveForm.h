@@ -14,6 +14,7 @@
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QStatusBar;
 
@@ -40,10 +41,14 @@ class TQuorvaleGameSaveForm : public QWidget {
   // players. Raises what the save file raises.
   void LoadGameSave(const QString& fileName);
 
-  // Writes every player back into the file, then tells the user that the
-  // file still needs re-signing and clears the modified mark. A failure
-  // raises and leaves the window modified.
-  void SaveGame();
+  // Writes the changed players back into the file, then tells the user
+  // that the file still needs re-signing and clears the modified mark.
+  // When another program has changed the file since it was opened the
+  // user is asked first: Yes writes only this window's changed players
+  // into the file as it is now and shows every player anew (the selection
+  // is dropped), No keeps the changes unsaved. A failure raises and leaves
+  // the window modified. Returns whether the file was written.
+  bool SaveGame();
 
   void SelectAllPlayers();
   int SelectedCount() const;
@@ -74,6 +79,10 @@ class TQuorvaleGameSaveForm : public QWidget {
   // the user chooses, then says "Export complete". The chosen name gets the
   // kind's extension.
   void ExportGrid(TGridExportKind kind);
+
+  // Both exports refuse to write over a save file open in any roster window
+  // of this window's MDI area (the same file under any name): they raise
+  // qvl::EFileError naming both files, and nothing is written.
 
   // The grid pop-up's commands, for the main window to give them images.
   QAction* EditPlayerAction() const { return FEditPlayerAction; }
@@ -108,6 +117,8 @@ class TQuorvaleGameSaveForm : public QWidget {
   void UpdatePlayerCount();
   void UpdateTeamActions();
   void SelectionChanged();
+  void SaveOverChanges();
+  void RefuseOpenSaveFile(const QString& target) const;
 
   std::unique_ptr<qvl::TQuorvaleGameSave> FGameSave;
   int FTeamIndex = -1;
@@ -136,5 +147,10 @@ QString WithExtension(const QString& fileName, const QString& extension);
 
 // The roster window inside an MDI sub-window, or null.
 TQuorvaleGameSaveForm* RosterFormOf(QWidget* subWindow);
+
+// The sub-windows of area that hold an open roster window, in the order they
+// were opened. A window that has been closed but not yet deleted is hidden
+// and not listed.
+QList<QMdiSubWindow*> RosterSubWindowsOf(const QMdiArea* area);
 
 }  // namespace qvlgui

@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QTreeView>
 #include <QtTest>
+#include <filesystem>
 
 #include "data/QVLDemo.h"
 #include "data/QVLGridColumns.h"
@@ -341,6 +342,60 @@ class RosterEditTest : public QObject {
     QVERIFY(dialogs.Errors().first().contains(QStringLiteral("grid.txt")));
     QVERIFY(dialogs.Texts(qvl::test::TMessageKind::Message).isEmpty());
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+  }
+
+  // An export never writes over a save file open in a roster window: the
+  // window's own, another window's, or one of them under another name.
+  void exportsRefuseToWriteOverAnOpenSave_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("player over its own save") << "player" << "own";
+    QTest::newRow("player over another window's save") << "player" << "other";
+    QTest::newRow("player over a link to another window's save") << "player" << "symlink";
+    QTest::newRow("player over a hard link to its own save") << "player" << "hardlink";
+    QTest::newRow("grid over another window's save") << "grid" << "other";
+    QTest::newRow("grid over its own save by another spelling") << "grid" << "dotted";
+  }
+  void exportsRefuseToWriteOverAnOpenSave() {
+    QFETCH(QString, kind);
+    QFETCH(QString, target);
+    TScriptedDialogs dialogs;
+    TTempDir dir;
+    // The grid export gives the name its kind's extension; these saves
+    // carry it already.
+    const QString own = WriteDemoFile(dir, "Own.txt");
+    const QString other = WriteDemoFile(dir, "Other.txt");
+    OpenGameSaveForm(Area, other);
+    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, own);
+    const QByteArray ownBefore = FileBytes(own), otherBefore = FileBytes(other);
+    QString chosen = target == "own" ? own : other, named = chosen;
+    if (target == "symlink") {
+      chosen = QString::fromStdString((dir / "link.txt").string());
+      QVERIFY(QFile::link(other, chosen));
+    }
+    if (target == "hardlink") {
+      chosen = QString::fromStdString((dir / "hard.txt").string());
+      std::filesystem::create_hard_link(own.toStdString(), chosen.toStdString());
+      named = own;
+    }
+    if (target == "dotted") {
+      QVERIFY(QDir(QString::fromStdString(dir.Path().string())).mkdir(QStringLiteral("sub")));
+      chosen = QString::fromStdString((dir / "sub" / ".." / "Own").string());
+      named = own;
+    }
+    Select(form, {form->GameSave()->Players.Items(0)});
+    dialogs.QueueSaveFile(chosen);
+    if (kind == "player")
+      form->ExportPlayerAction()->trigger();
+    else
+      vek::RunCommand(form, [form] { form->ExportGrid(gekText); });
+
+    QCOMPARE(dialogs.Errors().size(), 1);
+    const QString error = dialogs.Errors().first();
+    QVERIFY2(error.contains(named) && error.contains(QFileInfo(chosen).fileName()), qPrintable(error));
+    QVERIFY(dialogs.Texts(qvl::test::TMessageKind::Message).isEmpty());
+    QCOMPARE(FileBytes(own), ownBefore);
+    QCOMPARE(FileBytes(other), otherBefore);
   }
 
   void extensionRule_data() {

@@ -1,5 +1,6 @@
 // The roster window driven for real: opening files into the MDI area, the
 // player count, selection and status text, saving, and the close question.
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTreeView>
@@ -28,6 +29,24 @@ namespace {
 
 const QString kSaved = QStringLiteral("Save Complete. File still needs to\r\nbe re-signed in order to work in game.");
 
+// A small roster with players in slots 0, 1 and 2, written into dir.
+QString SmallRoster(const TTempDir& dir, const char* name) {
+  TSaveFixture fixture(qvl::sfRoster, 1);
+  fixture.AddPlayer(0, "Ann", "Lee").AddPlayer(1, "Bob", "Kim").AddPlayer(2, "Cy", "Fox");
+  return QString::fromStdString(fixture.Write(dir.Path(), name).string());
+}
+
+void Overwrite(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+QList<int> Slots(const qvl::TPlayerList& players) {
+  QList<int> result;
+  for (int i = 0; i < players.Count(); ++i) result.append(players.Items(i)->SlotIndex);
+  return result;
+}
 
 }  // namespace
 
@@ -189,6 +208,122 @@ class RosterWindowTest : public QObject {
     QVERIFY(dialogs.Errors().first().contains(path));
     QVERIFY(dialogs.Texts(TMessageKind::Message).isEmpty());  // no "Save Complete"
     QVERIFY(!QFile::exists(path));
+  }
+
+  // Another program (the game, qvl) rewrote the file while it was open.
+  void aFileChangedOnDiskIsSavedOverOnlyWhenTheUserSaysSo_data() {
+    QTest::addColumn<bool>("byClosing");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Save, Yes") << false << true;
+    QTest::newRow("Save, No") << false << false;
+    QTest::newRow("close, Yes") << true << true;
+    QTest::newRow("close, No") << true << false;
+  }
+  void aFileChangedOnDiskIsSavedOverOnlyWhenTheUserSaysSo() {
+    QFETCH(bool, byClosing);
+    QFETCH(bool, yes);
+    TScriptedDialogs dialogs;
+    TTempDir dir;
+    const QString path = SmallRoster(dir, "League.ROS");
+    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, path);
+    form->GameSave()->Players.Items(0)->Jersey = 88;
+    form->SetModified(true);
+    form->SelectAllPlayers();
+    // The other program changed slot 1, emptied slot 2 and filled slot 5.
+    TSaveFixture theirs(qvl::sfRoster, 2);
+    theirs.AddPlayer(0, "Ann", "Lee").AddPlayer(1, "Dan", "Roe").AddPlayer(5, "Eve", "Ash");
+    const std::vector<uint8_t> theirBytes = theirs.Bytes();
+    Overwrite(path, QByteArray(reinterpret_cast<const char*>(theirBytes.data()), qsizetype(theirBytes.size())));
+    const QByteArray before = FileBytes(path);
+
+    if (byClosing) dialogs.QueueAnswer(TAnswer::Yes);
+    dialogs.QueueAnswer(yes ? TAnswer::Yes : TAnswer::No);
+    if (byClosing) {
+      Area->subWindowList().first()->close();
+      QCoreApplication::processEvents();
+    } else {
+      QCOMPARE(vek::RunCommand(form, [form] { form->SaveGame(); }), true);
+    }
+
+    QStringList questions;
+    if (byClosing) questions << QStringLiteral("Do you want to save the changes you made to file: \"League.ROS\"?");
+    questions << QStringLiteral("\"%1\" has been changed by another program since it was opened. "
+                                "Save your changes over it?").arg(path);
+    QCOMPARE(dialogs.Texts(TMessageKind::Question), questions);
+    QCOMPARE(dialogs.UnexpectedQuestions, 0);
+    QVERIFY(dialogs.Errors().isEmpty());
+    QCOMPARE(Area->subWindowList().isEmpty(), byClosing && yes);
+    if (!yes) {
+      // Nothing written, the edits still waiting.
+      QCOMPARE(FileBytes(path), before);
+      QVERIFY(form->Modified());
+      QCOMPARE(form->GameSave()->Players.Items(0)->Jersey, 88);
+      QVERIFY(dialogs.Texts(TMessageKind::Message).isEmpty());
+      return;
+    }
+    QCOMPARE(dialogs.Texts(TMessageKind::Message), QStringList{kSaved});
+    // Only this window's player went in; the other program's players stay.
+    const qvl::TQuorvaleGameSave written(path.toStdString());
+    QCOMPARE(Slots(written.Players), QList<int>({0, 1, 5}));
+    QCOMPARE(written.Players.Items(0)->Jersey, 88);
+    QCOMPARE(QString::fromStdString(written.Players.Items(1)->FirstName), QStringLiteral("Dan"));
+    if (byClosing) return;
+    // The window shows the file as written, without the vanished player.
+    QVERIFY(!form->Modified());
+    QCOMPARE(Slots(form->GameSave()->Players), QList<int>({0, 1, 5}));
+    QCOMPARE(form->Grid()->VisibleRowCount(), 3);
+    QCOMPARE(form->PlayerCountText(), QStringLiteral("Total Players: 3"));
+    QCOMPARE(form->SelectedCount(), 0);
+    QCOMPARE(QString::fromStdString(form->GameSave()->Players.Items(1)->FirstName), QStringLiteral("Dan"));
+    // Saved again: the file is as the window knows it, so nothing is asked.
+    dialogs.ClearRecord();
+    form->GameSave()->Players.Items(2)->Jersey = 12;
+    form->SetModified(true);
+    QVERIFY(form->SaveGame());
+    QCOMPARE(dialogs.Texts(TMessageKind::Question), QStringList());
+  }
+
+  // Saves the core refuses: reported naming the file, nothing written, the
+  // window keeps its edits and its mark.
+  void aRefusedSaveKeepsTheEdits_data() {
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("now a franchise save") << "kind" << "";
+    QTest::newRow("now too short") << "short" << "";
+    QTest::newRow("read-only") << "readonly" << "read-only";
+    QTest::newRow("a value that does not fit") << "range" << "Photo 0";
+  }
+  void aRefusedSaveKeepsTheEdits() {
+    QFETCH(QString, problem);
+    QFETCH(QString, expected);
+    TScriptedDialogs dialogs;
+    TTempDir dir;
+    const QString path = SmallRoster(dir, "League.ROS");
+    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, path);
+    form->GameSave()->Players.Items(0)->Jersey = 88;
+    form->SetModified(true);
+    if (problem == "kind") {
+      TSaveFixture franchise(qvl::sfFranchise, 1);
+      franchise.AddPlayer(0, "Ann", "Lee");
+      const std::vector<uint8_t> bytes = franchise.Bytes();
+      Overwrite(path, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    }
+    if (problem == "short") Overwrite(path, FileBytes(path).left(qvl::kRosterTableOffset + 100));
+    if (problem == "readonly") QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    if (problem == "range") form->GameSave()->Players.Items(1)->Photo = 0;
+    const QByteArray before = FileBytes(path);
+
+    QVERIFY(!vek::RunCommand(form, [form] { form->SaveGame(); }));
+    QCOMPARE(dialogs.Errors().size(), 1);
+    const QString error = dialogs.Errors().first();
+    QVERIFY2(error.contains(path), qPrintable(error));
+    QVERIFY2(error.contains(expected), qPrintable(error));
+    QVERIFY(dialogs.Texts(TMessageKind::Question).isEmpty());
+    QVERIFY(dialogs.Texts(TMessageKind::Message).isEmpty());
+    QCOMPARE(FileBytes(path), before);
+    QVERIFY(form->Modified());
+    QVERIFY(Area->subWindowList().first()->isWindowModified());
+    QCOMPARE(form->GameSave()->Players.Items(0)->Jersey, 88);
   }
 
  private:
