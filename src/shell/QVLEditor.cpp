@@ -1,6 +1,8 @@
-// The program: the options are read before anything else, then the
-// application, the main window and the image module come up in that order;
-// the files named on the command line open once the window shows. When the
+// The program: the application comes up first; when another editor of this
+// user is running, the files named on the command line go to it and this
+// launch ends. Otherwise the options are read, then the main window and the
+// image module come up in that order; the files named on the command line
+// open once the window shows, and later launches hand theirs over. When the
 // last window has closed the options file is written.
 #include <QApplication>
 #include <QFileInfo>
@@ -8,7 +10,9 @@
 #include <QTimer>
 #include <memory>
 
+#include "data/QVLFileIO.h"
 #include "shell/QVLDM.h"
+#include "shell/QVLInstance.h"
 #include "shell/QVLMain.h"
 #include "shell/QVLOptions.h"
 #include "shell/donate.h"
@@ -42,8 +46,9 @@ class TFileOpenFilter : public QObject {
 int main(int argc, char* argv[]) {
   using namespace qvlgui;
 
-  auto options = std::make_unique<TQuorvaleOptions>();
-  QuorvaleOptions = options.get();
+  // Before anything could write a file: a signal then leaves no temporary
+  // file of a save behind.
+  qvl::InstallSaveSignalHandlers();
 
   // The donation page's browser shares graphics contexts with the windows;
   // this must be said before the application exists.
@@ -51,6 +56,17 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvale Editor"));
   QApplication::setWindowIcon(ProgramIcon());
+
+  // Relative names mean this launch's working folder, which a running
+  // editor does not share.
+  QStringList fileNames;
+  const QStringList arguments = QCoreApplication::arguments();
+  for (qsizetype i = 1; i < arguments.size(); ++i) fileNames.append(QFileInfo(arguments[i]).absoluteFilePath());
+  const QString serverName = InstanceServerName();
+  if (HandOverToRunningEditor(serverName, fileNames)) return 0;
+
+  auto options = std::make_unique<TQuorvaleOptions>();
+  QuorvaleOptions = options.get();
 
   int exitCode = 0;
   {
@@ -63,10 +79,8 @@ int main(int argc, char* argv[]) {
     TFileOpenFilter fileOpen(mainForm);
     app.installEventFilter(&fileOpen);
     mainForm.show();
+    mainForm.ListenForOtherLaunches(serverName);
 
-    QStringList fileNames;
-    const QStringList arguments = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) fileNames.append(QFileInfo(arguments[i]).absoluteFilePath());
     if (!fileNames.isEmpty())
       QTimer::singleShot(0, &mainForm, [&mainForm, fileNames] { mainForm.OpenFiles(fileNames); });
 

@@ -23,9 +23,12 @@
 #include <cmath>
 #include <utility>
 
+#include "data/QVLBackup.h"
+#include "data/QVLFileIO.h"
 #include "roster/QVLGameSaveForm.h"
 #include "shell/QVLAbt.h"
 #include "shell/QVLDM.h"
+#include "shell/QVLInstance.h"
 #include "shell/QVLOptions.h"
 #include "shell/donate.h"
 #include "shell/QVLOptsForm.h"
@@ -438,14 +441,7 @@ void TQuorvaleMainForm::AttachImages(const TEditorImages& images) {
 
 // ---- state -----------------------------------------------------------------
 
-QList<QMdiSubWindow*> TQuorvaleMainForm::RosterSubWindows() const {
-  QList<QMdiSubWindow*> result;
-  // A window that has just closed stays in the list until it is deleted;
-  // it is hidden by then.
-  for (QMdiSubWindow* subWindow : FMdiArea->subWindowList(QMdiArea::CreationOrder))
-    if (!subWindow->isHidden() && RosterFormOf(subWindow)) result.append(subWindow);
-  return result;
-}
+QList<QMdiSubWindow*> TQuorvaleMainForm::RosterSubWindows() const { return RosterSubWindowsOf(FMdiArea); }
 
 QList<TQuorvaleGameSaveForm*> TQuorvaleMainForm::RosterForms() const {
   QList<TQuorvaleGameSaveForm*> result;
@@ -498,8 +494,24 @@ void TQuorvaleMainForm::WatchRosterForm(QMdiSubWindow* subWindow) {
 
 // ---- opening files ---------------------------------------------------------
 
-void TQuorvaleMainForm::OpenFile(const QString& fileName) {
+QMdiSubWindow* TQuorvaleMainForm::SubWindowOfFile(const QString& fileName) const {
+  const std::string path = fileName.toStdString();
+  for (QMdiSubWindow* subWindow : RosterSubWindows()) {
+    const qvl::TQuorvaleGameSave* save = RosterFormOf(subWindow)->GameSave();
+    if (save && qvl::SameFile(path, save->FileName)) return subWindow;
+  }
+  return nullptr;
+}
+
+bool TQuorvaleMainForm::OpenFile(const QString& fileName) {
   const QString path = QDir::toNativeSeparators(fileName);
+  if (QMdiSubWindow* open = SubWindowOfFile(path)) {
+    BringToFront();
+    if (open->isMinimized()) open->showNormal();
+    FMdiArea->setActiveSubWindow(open);
+    vek::UserDialogs().ShowInformation(this, QStringLiteral("File \"%1\" is already open.").arg(path));
+    return false;
+  }
   statusBar()->showMessage(QStringLiteral("Opening ") + path);
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   TQuorvaleGameSaveForm* form = nullptr;
@@ -515,8 +527,29 @@ void TQuorvaleMainForm::OpenFile(const QString& fileName) {
   // The roster window's Edit Player(s) shows the picture the main window's
   // command shows.
   form->EditPlayerAction()->setIcon(HotImage(TEditorImages::iiEditPlayer));
+  BackUpOpenedFile(*form);
   FOptions.AddRecentFile(path);
   UpdateActions();
+  return true;
+}
+
+void TQuorvaleMainForm::BackUpOpenedFile(TQuorvaleGameSaveForm& form) {
+  qvl::TQuorvaleGameSave& save = *form.GameSave();
+  const QString folder = FOptions.BackupFolderInUse();
+  // A file with several names is written in place, after a copy of its old
+  // contents has gone to the same folder.
+  save.BackupFolder = folder.toStdString();
+  if (!FOptions.AutoBackup) return;
+  // The copy is made from the bytes just loaded, before the window can
+  // change anything: the file is read once, and the copy is what was read.
+  try {
+    qvl::WriteBackupCopy(save.BackupFolder, save.FileName, save.LoadedBytes());
+  } catch (...) {
+    vek::UserDialogs().ShowError(
+        this, QStringLiteral("No backup copy of \"%1\" could be made; the file is open all the same.\r\n")
+                      .arg(QString::fromStdString(save.FileName)) +
+                  vek::CurrentExceptionMessage());
+  }
 }
 
 void TQuorvaleMainForm::OpenFileList(const QStringList& fileNames) {
@@ -529,6 +562,35 @@ bool TQuorvaleMainForm::OpenFiles(const QStringList& fileNames) {
 }
 
 void TQuorvaleMainForm::DropFiles(const QStringList& fileNames) { OpenFiles(fileNames); }
+
+bool TQuorvaleMainForm::ListenForOtherLaunches(const QString& serverName) {
+  if (!FInstanceServer)
+    FInstanceServer = new TInstanceServer([this](const QStringList& fileNames) { FilesHandedOver(fileNames); }, this);
+  return FInstanceServer->Listen(serverName);
+}
+
+void TQuorvaleMainForm::FilesHandedOver(const QStringList& fileNames) {
+  BringToFront();
+  OpenWhenNoDialogWaits(fileNames);
+}
+
+void TQuorvaleMainForm::OpenWhenNoDialogWaits(const QStringList& fileNames) {
+  if (fileNames.isEmpty()) return;
+  // A dialog waiting for the user may be editing players of an open
+  // window; new windows and their messages wait until it has closed.
+  if (QApplication::activeModalWidget()) {
+    QTimer::singleShot(200, this, [this, fileNames] { OpenWhenNoDialogWaits(fileNames); });
+    return;
+  }
+  OpenFiles(fileNames);
+}
+
+void TQuorvaleMainForm::BringToFront() {
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
+  raise();
+  activateWindow();
+}
 
 void TQuorvaleMainForm::OpenActionExecute() {
   vek::TOpenFileRequest request;
@@ -563,13 +625,6 @@ void TQuorvaleMainForm::MRUItemsClick(int index) {
   if (index < 0 || index >= FOptions.RecentFiles.size()) return;
   const QString path = FOptions.RecentFiles[index];
   if (QFileInfo(path).isFile()) {
-    for (TQuorvaleGameSaveForm* form : RosterForms()) {
-      const QString open = QString::fromStdString(form->GameSave()->FileName);
-      if (QDir::toNativeSeparators(open).compare(QDir::toNativeSeparators(path), Qt::CaseInsensitive) == 0) {
-        vek::UserDialogs().ShowInformation(this, QStringLiteral("File \"%1\" is already open.").arg(path));
-        return;
-      }
-    }
     OpenFile(path);
     return;
   }

@@ -2,7 +2,8 @@
 // window per open save file; its menus, tool bars and actions forward every
 // document command to the active roster window and are enabled from that
 // window's state. It opens files from the Open dialog, the recently-used
-// list in the File menu, the command line and by dropping them on it.
+// list in the File menu, the command line, later launches of the editor and
+// by dropping them on it, all through OpenFile.
 #pragma once
 
 #include <QHash>
@@ -22,6 +23,7 @@ class QToolBar;
 namespace qvlgui {
 
 class TEditorImages;
+class TInstanceServer;
 class TQuorvaleGameSaveForm;
 class TQuorvaleOptions;
 
@@ -48,15 +50,31 @@ class TQuorvaleMainForm : public QMainWindow {
   static void SetVersionFileName(const QString& fileName);
 
   // Opens fileName (a full path) in a new roster window and moves it to the
-  // front of the recently-used list. The status bar says "Opening " and the
-  // path meanwhile. Raises what opening raises; then no window is added and
-  // the list is left as it was.
-  void OpenFile(const QString& fileName);
+  // front of the recently-used list; every way of opening a file comes
+  // here. The status bar says "Opening " and the path meanwhile. A file
+  // that is already open in a roster window (the same file under any name)
+  // is not opened twice, as saving the older window would undo the newer
+  // one's saves: its window comes to the front, "File "..." is already
+  // open." is shown and false returned. With Auto-Backup on, a copy of the
+  // file as it was read goes into the backup folder; a copy that fails is
+  // reported and the file stays open. Raises what opening raises; then no
+  // window is added and the list is left as it was.
+  bool OpenFile(const QString& fileName);
 
   // Opens the files in order under the hourglass, with the MDI area frozen
   // until all are open. The first failure is reported in an error box and
-  // the files after it are not opened. Returns whether all were opened.
+  // the files after it are not opened. Returns whether none failed.
   bool OpenFiles(const QStringList& fileNames);
+
+  // Takes the files of later launches of the editor from the local socket
+  // serverName (see QVLInstance.h). Returns whether it listens.
+  bool ListenForOtherLaunches(const QString& serverName);
+  // What a later launch handed over: this window comes to the front and
+  // opens the files like OpenFiles, once no dialog of its own is waiting
+  // for the user.
+  void FilesHandedOver(const QStringList& fileNames);
+  // Shows this window in front of the others, restored if minimised.
+  void BringToFront();
 
   // Gives every action its picture from images.
   void AttachImages(const TEditorImages& images);
@@ -161,6 +179,9 @@ class TQuorvaleMainForm : public QMainWindow {
   void SetUpdate(QAction* action, std::function<bool()> rule);
   bool MayRun(QAction* action) const;
   void OpenFileList(const QStringList& fileNames);
+  QMdiSubWindow* SubWindowOfFile(const QString& fileName) const;
+  void BackUpOpenedFile(TQuorvaleGameSaveForm& form);
+  void OpenWhenNoDialogWaits(const QStringList& fileNames);
   void WatchRosterForm(QMdiSubWindow* subWindow);
   QList<QMdiSubWindow*> RosterSubWindows() const;
   void TileSubWindows(bool horizontal);
@@ -179,6 +200,7 @@ class TQuorvaleMainForm : public QMainWindow {
   QHash<QAction*, std::function<bool()>> FUpdate;
   QSet<QAction*> FExecutable;
   int FExportGridKind = 0;
+  TInstanceServer* FInstanceServer = nullptr;
 };
 
 // The application's main window, while it exists.

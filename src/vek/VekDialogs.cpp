@@ -7,6 +7,8 @@
 #include <exception>
 #include <stdexcept>
 
+#include "data/QVLErrors.h"
+
 namespace vek {
 
 namespace {
@@ -133,6 +135,14 @@ void SetUserDialogs(TUserDialogs* dialogs) { Installed = dialogs; }
 QString CurrentExceptionMessage() {
   try {
     throw;
+  } catch (const qvl::EFileError& e) {
+    // Some file errors carry a fixed text ("Unsupported File Type!") that
+    // does not say which file it is about; opening several files at once
+    // must tell which one failed, so the name goes on the line above.
+    const QString message = QString::fromUtf8(e.what());
+    const QString fileName = QString::fromStdString(e.FileName());
+    if (fileName.isEmpty() || message.contains(fileName)) return message;
+    return fileName + QStringLiteral("\r\n") + message;
   } catch (const std::exception& e) {
     return QString::fromUtf8(e.what());
   } catch (...) {

@@ -70,7 +70,8 @@ class TWaitCursor {
   TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
 
-// The message of the exception currently being handled.
+// The message of the exception currently being handled. A file error whose
+// message does not name its file gets the file's name on a line above it.
 QString CurrentExceptionMessage();
 
 }  // namespace vek

@@ -3,7 +3,9 @@
 // the dialog, the recently-used list and drops, and closing.
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -15,14 +17,22 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QLocalServer>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
+#include <chrono>
+#include <filesystem>
+#include <future>
 #include <memory>
 
 #include "roster/QVLGameSaveForm.h"
 #include "shell/QVLAbt.h"
 #include "shell/QVLDM.h"
+#include "shell/QVLInstance.h"
 #include "shell/QVLMain.h"
 #include "shell/QVLOptions.h"
+#include "support/DemoFiles.h"
 #include "support/ModalDriver.h"
 #include "support/SaveFixture.h"
 #include "support/ScriptedDialogs.h"
@@ -95,12 +105,30 @@ struct TMain {
   // Unless keepRecord, what the version lookup reported is forgotten: that
   // is the business of the tests that are about it.
   explicit TMain(bool keepRecord = false) {
+    Options.BackupFolder = PathIn(Dir, QStringLiteral("Backups"));
     Form.show();
     if (!QTest::qWaitForWindowExposed(&Form)) qWarning("main window not exposed");
     if (!keepRecord) Dialogs.ClearRecord();
   }
   QAction* Action(const char* name) const { return Form.findChild<QAction*>(QLatin1String(name)); }
 };
+
+// A server name of this test run's own, so that no editor running on the
+// machine takes part.
+QString TestServerName() {
+  static int count = 0;
+  return QStringLiteral("qvltest-%1-%2").arg(QCoreApplication::applicationPid()).arg(++count);
+}
+
+// A later launch of the editor handing files over, from a thread of its
+// own as from a process of its own: the running editor answers from this
+// thread's event loop meanwhile.
+bool HandOver(const QString& serverName, const QStringList& fileNames, int timeoutMs = 5000) {
+  auto launch = std::async(std::launch::async, [=] { return HandOverToRunningEditor(serverName, fileNames, timeoutMs); });
+  while (launch.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return launch.get();
+}
 
 }  // namespace
 
@@ -126,6 +154,11 @@ class MainWindowTest : public QObject {
 
   // With real roster windows.
   void openFileMovesItToTheFrontIgnoringCase();
+  void everyWayOfOpeningRefusesAFileAlreadyOpen_data();
+  void everyWayOfOpeningRefusesAFileAlreadyOpen();
+  void openedFilesAreBackedUpBeforeAnythingIsWritten();
+  void aSecondLaunchHandsItsFilesToTheRunningEditor();
+  void handedOverFilesWaitForAnOpenDialog();
   void commandsFollowTheActiveRosterWindow();
   void recentEntryAlreadyOpenIsNotOpenedAgain();
   void selectAllShortcutSelectsEveryPlayer();
@@ -134,11 +167,19 @@ class MainWindowTest : public QObject {
   void droppedFilesOpenInOrderUntilOneFails();
   void windowMenuListsAndActivatesRosterWindows();
   void tilingArrangesTheWindows();
+
+  // The hand-over itself, without a window.
+  void withoutAnAnsweringEditorALaunchStartsNormally();
+  void aSocketLeftByACrashedEditorIsReplaced();
 };
 
 void MainWindowTest::initTestCase() {
   static TEditorImages images;
   EditorImages = &images;
+  // Should a test forget to choose a backup folder, the copies still never
+  // land beside the test programs.
+  static QTemporaryDir backups;
+  qputenv("QVL_BACKUP_FOLDER", backups.path().toUtf8());
 }
 
 void MainWindowTest::cleanup() {
@@ -356,7 +397,8 @@ void MainWindowTest::openFailureStopsTheBatchAndLeavesTheListAlone() {
   m.Options.RecentFiles = {QStringLiteral("/x/kept.ROS")};
   m.Dialogs.QueueOpenFiles({bad, good});
   m.Form.OpenAction->trigger();
-  QCOMPARE(m.Dialogs.Errors(), QStringList{QStringLiteral("Unsupported File Type!")});
+  // The fixed text says nothing of the file: its name goes on a line above.
+  QCOMPARE(m.Dialogs.Errors(), QStringList{bad + QStringLiteral("\r\nUnsupported File Type!")});
   QVERIFY(m.Form.RosterForms().isEmpty());
   QCOMPARE(m.Options.RecentFiles, QStringList{"/x/kept.ROS"});
   QVERIFY(m.Form.StatusText().isEmpty());
@@ -373,12 +415,139 @@ void MainWindowTest::openFileMovesItToTheFrontIgnoringCase() {
   QCOMPARE(m.Options.RecentFiles, QStringList({file, "/x/a.ROS", "/x/b.ROS"}));
   QCOMPARE(m.Form.RosterForms().size(), 1);
   QVERIFY(m.Form.StatusText().isEmpty());
-  // Opening it again through the dialog opens a second window.
-  m.Dialogs.QueueOpenFiles({file});
-  m.Form.OpenAction->trigger();
-  QCOMPARE(m.Form.RosterForms().size(), 2);
-  QCOMPARE(m.Options.RecentFiles.size(), 3);
   QVERIFY2(m.Dialogs.Messages.isEmpty(), Shown(m.Dialogs).constData());
+}
+
+void MainWindowTest::everyWayOfOpeningRefusesAFileAlreadyOpen_data() {
+  QTest::addColumn<QString>("way");
+  QTest::addColumn<QString>("name");
+  QTest::newRow("Open dialog, same name") << "dialog" << "same";
+  QTest::newRow("dropped, symbolic link") << "drop" << "symlink";
+  QTest::newRow("command line, sub/..") << "command line" << "dotted";
+  QTest::newRow("recently-used list, hard link") << "recent" << "hardlink";
+  QTest::newRow("second launch, same name") << "launch" << "same";
+}
+
+void MainWindowTest::everyWayOfOpeningRefusesAFileAlreadyOpen() {
+  QFETCH(QString, way);
+  QFETCH(QString, name);
+  TMain m;
+  const QString file = RosterFile(m.Dir, QStringLiteral("a.ROS"));
+  const QString other = RosterFile(m.Dir, QStringLiteral("b.ROS"));
+  m.Form.OpenFile(file);
+  TQuorvaleGameSaveForm* first = m.Form.ActiveRosterForm();
+  m.Form.OpenFile(other);
+  QVERIFY(m.Form.ActiveRosterForm() != first);
+  QString again = file;
+  if (name == "symlink") QVERIFY(QFile::link(file, again = PathIn(m.Dir, QStringLiteral("link.ROS"))));
+  if (name == "hardlink")
+    std::filesystem::create_hard_link(file.toStdString(), (again = PathIn(m.Dir, QStringLiteral("hard.ROS"))).toStdString());
+  if (name == "dotted") {
+    QVERIFY(QDir(QString::fromStdString(m.Dir.Path().string())).mkdir(QStringLiteral("sub")));
+    again = PathIn(m.Dir, QStringLiteral("sub/../a.ROS"));
+  }
+  const QString server = TestServerName();
+  QVERIFY(m.Form.ListenForOtherLaunches(server));
+  m.Options.RecentFiles.append(again);
+  const QStringList recent = m.Options.RecentFiles;
+
+  if (way == "dialog") {
+    m.Dialogs.QueueOpenFiles({again});
+    m.Form.OpenAction->trigger();
+  } else if (way == "drop") {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(again)});
+    const QPoint at = m.Form.MdiArea()->geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&m.Form, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&m.Form, &drop);
+  } else if (way == "command line") {
+    m.Form.OpenFiles({again});
+  } else if (way == "recent") {
+    m.Form.MRUItemsClick(static_cast<int>(recent.size()) - 1);
+  } else {
+    QVERIFY(HandOver(server, {again}));
+  }
+  const QStringList expected{QStringLiteral("File \"%1\" is already open.").arg(again)};
+  QTRY_COMPARE(m.Dialogs.Texts(TMessageKind::Information), expected);
+  QCOMPARE(m.Dialogs.Messages.size(), 1);
+  QCOMPARE(m.Form.RosterForms().size(), 2);
+  // Its window comes to the front instead.
+  QCOMPARE(m.Form.ActiveRosterForm(), first);
+  QCOMPARE(m.Options.RecentFiles, recent);
+}
+
+void MainWindowTest::openedFilesAreBackedUpBeforeAnythingIsWritten() {
+  TMain m;
+  const QString file = RosterFile(m.Dir, QStringLiteral("league.ROS"));
+  const QByteArray original = qvl::test::FileBytes(file);
+  QVERIFY(m.Form.OpenFile(file));
+  TQuorvaleGameSaveForm* roster = m.Form.ActiveRosterForm();
+  // A save of a file with several names copies its old contents there too.
+  QCOMPARE(QString::fromStdString(roster->GameSave()->BackupFolder), m.Options.BackupFolder);
+  roster->GameSave()->Players.Items(0)->Jersey = 55;
+  roster->SetModified(true);
+  m.Form.SaveAction->trigger();
+  QVERIFY(!roster->Modified());
+
+  const QDir backups(m.Options.BackupFolder);
+  const QStringList copies = backups.entryList(QDir::Files);
+  QCOMPARE(copies.size(), 1);
+  QVERIFY2(copies[0].startsWith(QStringLiteral("league.")) && copies[0].endsWith(QStringLiteral(".ROS")),
+           qPrintable(copies[0]));
+  QCOMPARE(qvl::test::FileBytes(backups.filePath(copies[0])), original);
+
+  // Switched off: no copy.
+  m.Options.AutoBackup = false;
+  QVERIFY(m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("quiet.ROS"))));
+  QCOMPARE(backups.entryList(QDir::Files).size(), 1);
+
+  // A copy that cannot be made is reported once, naming the file, and the
+  // file opens all the same.
+  m.Options.AutoBackup = true;
+  m.Options.BackupFolder = TextFile(m.Dir, QStringLiteral("in the way")) + QStringLiteral("/Backups");
+  const QString third = RosterFile(m.Dir, QStringLiteral("third.ROS"));
+  QVERIFY(m.Form.OpenFile(third));
+  QCOMPARE(m.Dialogs.Errors().size(), 1);
+  QVERIFY2(m.Dialogs.Errors().first().contains(QStringLiteral("\"%1\"").arg(third)), Shown(m.Dialogs).constData());
+  QCOMPARE(m.Form.RosterForms().size(), 3);
+  QCOMPARE(m.Options.RecentFiles.first(), third);
+}
+
+void MainWindowTest::aSecondLaunchHandsItsFilesToTheRunningEditor() {
+  TMain m;
+  const QString server = TestServerName();
+  QVERIFY(m.Form.ListenForOtherLaunches(server));
+  const QString a = RosterFile(m.Dir, QStringLiteral("a.ROS"));
+  const QString b = RosterFile(m.Dir, QStringLiteral("b \u00e9t\u00e9.ROS"));
+  QVERIFY(HandOver(server, {a, b}));
+  QTRY_COMPARE(m.Form.RosterForms().size(), 2);
+  QCOMPARE(m.Options.RecentFiles, QStringList({b, a}));
+  // A launch without files only brings the editor to the front.
+  m.Form.showMinimized();
+  QVERIFY(HandOver(server, {}));
+  QTRY_VERIFY(!m.Form.isMinimized());
+  QCOMPARE(m.Form.RosterForms().size(), 2);
+  QVERIFY2(m.Dialogs.Messages.isEmpty(), Shown(m.Dialogs).constData());
+}
+
+void MainWindowTest::handedOverFilesWaitForAnOpenDialog() {
+  TMain m;
+  const QString server = TestServerName();
+  QVERIFY(m.Form.ListenForOtherLaunches(server));
+  const QString file = RosterFile(m.Dir, QStringLiteral("a.ROS"));
+  QDialog dialog(&m.Form);
+  int whileOpen = -1;
+  QTimer::singleShot(0, &dialog, [&] {
+    QVERIFY(HandOver(server, {file}));
+    QTest::qWait(500);
+    whileOpen = static_cast<int>(m.Form.RosterForms().size());
+    dialog.accept();
+  });
+  dialog.exec();
+  QCOMPARE(whileOpen, 0);
+  QTRY_COMPARE(m.Form.RosterForms().size(), 1);
 }
 
 void MainWindowTest::commandsFollowTheActiveRosterWindow() {
@@ -519,7 +688,7 @@ void MainWindowTest::droppedFilesOpenInOrderUntilOneFails() {
   QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&m.Form, &drop);
   QTRY_COMPARE(m.Dialogs.Errors().size(), 1);
-  QCOMPARE(m.Dialogs.Errors().first(), QStringLiteral("Unsupported File Type!"));
+  QCOMPARE(m.Dialogs.Errors().first(), bad + QStringLiteral("\r\nUnsupported File Type!"));
   QCOMPARE(m.Form.RosterForms().size(), 1);
   QCOMPARE(QString::fromStdString(m.Form.RosterForms().first()->GameSave()->FileName), first);
   QCOMPARE(m.Options.RecentFiles, QStringList{first});
@@ -564,6 +733,46 @@ void MainWindowTest::tilingArrangesTheWindows() {
   m.Form.WindowCascade1->trigger();
   QVERIFY(windows[0]->geometry().topLeft() != windows[1]->geometry().topLeft());
   QVERIFY(!windows[0]->isMaximized() && !windows[1]->isMaximized());
+}
+
+void MainWindowTest::withoutAnAnsweringEditorALaunchStartsNormally() {
+  // Nobody listens.
+  QElapsedTimer clock;
+  clock.start();
+  QVERIFY(!HandOverToRunningEditor(TestServerName(), {QStringLiteral("/x/a.ROS")}));
+  QVERIFY(clock.elapsed() < 2000);
+  // Something listens but never answers (a hung editor, another program).
+  QLocalServer silent;
+  const QString name = TestServerName();
+  QVERIFY(silent.listen(name));
+  QVERIFY(!HandOver(name, {QStringLiteral("/x/a.ROS")}, 300));
+}
+
+void MainWindowTest::aSocketLeftByACrashedEditorIsReplaced() {
+#ifdef _WIN32
+  QSKIP("named pipes vanish with their process");
+#else
+  QTemporaryDir dir;
+  const QString name = dir.filePath(QStringLiteral("editor"));
+  // What a killed editor leaves: a socket file nobody serves.
+  {
+    QLocalServer crashed;
+    QVERIFY(crashed.listen(name));
+    QFile::rename(name, name + QStringLiteral(".keep"));
+  }
+  QVERIFY(QFile::rename(name + QStringLiteral(".keep"), name));
+  QVERIFY(QFileInfo::exists(name));
+
+  QStringList received;
+  TInstanceServer server([&](const QStringList& files) { received = files; });
+  QVERIFY(server.Listen(name));
+  QVERIFY(HandOver(name, {QStringLiteral("/x/a.ROS")}));
+  QTRY_COMPARE(received, QStringList{QStringLiteral("/x/a.ROS")});
+  // A live editor's socket is never taken over.
+  TInstanceServer second([](const QStringList&) {});
+  QVERIFY(!second.Listen(name));
+  QVERIFY(HandOver(name, {}));
+#endif
 }
 
 QTEST_MAIN(MainWindowTest)
