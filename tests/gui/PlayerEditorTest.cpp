@@ -25,6 +25,7 @@
 #include "data/QVLRecordLayout.h"
 #include "editors/QVLPlyEdtr.h"
 #include "editors/attrframe.h"
+#include "support/Fifo.h"
 #include "support/ModalDriver.h"
 #include "support/SaveFixture.h"
 #include "support/ScriptedDialogs.h"
@@ -727,9 +728,13 @@ void PlayerEditorTest::multiPlayerAppliesEveryList() {
 }
 
 void PlayerEditorTest::attributeNameFileProblemsAreReportedOnce_data() {
-  QTest::addColumn<int>("lines");  // -1: no file
+  QTest::addColumn<int>("lines");  // -1: no file, -2: a FIFO
   QTest::addColumn<int>("errors");
   QTest::newRow("missing") << -1 << 1;
+#ifndef _WIN32
+  // Reported like any unreadable file, without waiting for a writer.
+  QTest::newRow("FIFO") << -2 << 1;
+#endif
   QTest::newRow("five lines") << 5 << 1;
   QTest::newRow("thirty lines") << 30 << 1;
   QTest::newRow("thirty-one lines") << 31 << 0;
@@ -746,8 +751,11 @@ void PlayerEditorTest::attributeNameFileProblemsAreReportedOnce() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     for (int n = 1; n <= lines; ++n) file.write(QByteArray("Line ") + QByteArray::number(n) + "\n");
   }
+  std::unique_ptr<qvl::test::TFifoGuard> fifo;
+  if (lines == -2) fifo = std::make_unique<qvl::test::TFifoGuard>(QString::fromStdString(path));
   TScriptedDialogs dialogs;
   TEditPlayerMain editor(nullptr, kNormal, path);
+  if (fifo) QVERIFY2(!fifo->Unblocked(), "reading the attribute names waited on the FIFO");
   QCOMPARE(dialogs.Errors().size(), errors);
   if (errors) QVERIFY2(dialogs.Errors().front().contains(QString::fromStdString(path)), qPrintable(dialogs.Errors().front()));
 
