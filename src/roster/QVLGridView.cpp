@@ -4,12 +4,15 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolButton>
+#include <utility>
 
 #include "roster/QVLGridHeader.h"
 #include "roster/QVLGridModel.h"
@@ -40,6 +43,20 @@ class TRowDelegate : public QStyledItemDelegate {
   }
 };
 
+bool MovesTheRow(int key) {
+  switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 TGridView::TGridView(QWidget* parent) : QTreeView(parent) {
@@ -68,6 +85,13 @@ TGridView::TGridView(QWidget* parent) : QTreeView(parent) {
   setItemDelegate(new TRowDelegate(this));
   ApplyRowColours();
   connect(this, &QAbstractItemView::doubleClicked, this, [this] { FDoubleClicked = true; });
+}
+
+void TGridView::ShareSelectionWith(TGridView* other) {
+  QItemSelectionModel* own = selectionModel();
+  setSelectionModel(other->selectionModel());
+  if (own != other->selectionModel()) delete own;
+  FAnchor = other->FAnchor;
 }
 
 TGridHeader* TGridView::GridHeader() const { return static_cast<TGridHeader*>(header()); }
@@ -113,6 +137,139 @@ void TGridView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (FDoubleClicked && index.isValid() && index.column() != 0 && index.data(grGroupRowRole).toBool() &&
       expandsOnDoubleClick() && isExpanded(group) == wasExpanded)
     setExpanded(group, !wasExpanded);
+}
+
+// Qt's item views place a keyboard selection by the rectangles of the cells
+// involved and keep the current column when the row moves. The current
+// column is often one only the other view shows, and a cell the view does
+// not show has no rectangle: the move would select the top row while the
+// focus frame went on to the next. So before the keyboard moves the row,
+// the current cell goes to a column on screen in this view.
+void TGridView::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (MovesTheRow(key) || key == Qt::Key_Left || key == Qt::Key_Right) ShowCurrentColumn();
+  // An anchor gone with its row (FillGrid resets the model) is the current
+  // row again, as Qt does with its own.
+  if (!FAnchor->isValid()) *FAnchor = currentIndex();
+  QTreeView::keyPressEvent(event);
+}
+
+void TGridView::mousePressEvent(QMouseEvent* event) {
+  if (!FAnchor->isValid()) *FAnchor = currentIndex();  // as in keyPressEvent
+  QTreeView::mousePressEvent(event);
+}
+
+void TGridView::keyboardSearch(const QString& search) {
+  // The search looks in the current column: one the user sees in this view.
+  ShowCurrentColumn();
+  const QPersistentModelIndex before = currentIndex();
+  QTreeView::keyboardSearch(search);
+  if (currentIndex() != before) *FAnchor = currentIndex();
+}
+
+QItemSelectionModel::SelectionFlags TGridView::selectionCommand(const QModelIndex& index,
+                                                                const QEvent* event) const {
+  // Qt moves only the focus frame on Ctrl+arrows, Ctrl+Home and the like;
+  // here the selection goes with it, so Edit opens the row the frame is on.
+  if (event && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (MovesTheRow(key->key()) && key->modifiers() & Qt::ControlModifier) {
+      const QKeyEvent plain(QEvent::KeyPress, key->key(), key->modifiers() & ~Qt::ControlModifier, key->text());
+      return QTreeView::selectionCommand(index, &plain);
+    }
+  }
+  return QTreeView::selectionCommand(index, event);
+}
+
+void TGridView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+  // A selection that extends (Shift+click, Shift+move, dragging) runs from
+  // the shared anchor to the current row, which the caller has just set;
+  // Qt's own anchor belongs to one view and is stale once the user has
+  // clicked or moved in the other.
+  const QModelIndex current = currentIndex();
+  if (command & QItemSelectionModel::Current && FAnchor->isValid() && current.isValid()) {
+    selectionModel()->select(RowsBetween(*FAnchor, current), command | QItemSelectionModel::Rows);
+    return;
+  }
+  QTreeView::setSelection(rect, command);
+  if (!(command & QItemSelectionModel::Current)) *FAnchor = current;
+}
+
+void TGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTreeView::currentChanged(current, previous);
+  // Qt repaints the two cells, which is nothing when this view does not
+  // show their column; drawRow frames the whole current row, so the rows
+  // are repainted instead.
+  viewport()->update(RowRect(previous));
+  viewport()->update(RowRect(current));
+}
+
+void TGridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  // A cell in a column the view does not show would scroll it to its left
+  // edge; the view follows the row only.
+  if (!index.isValid() || !isColumnHidden(index.column())) {
+    QTreeView::scrollTo(index, hint);
+    return;
+  }
+  QScrollBar* sideways = horizontalScrollBar();
+  const int value = sideways->value();
+  QTreeView::scrollTo(index, hint);
+  sideways->setValue(value);
+}
+
+int TGridView::ShownColumn() const {
+  const QHeaderView* columns = header();
+  int first = -1;
+  for (int visual = 0; visual < columns->count(); ++visual) {
+    const int logical = columns->logicalIndex(visual);
+    if (columns->isSectionHidden(logical)) continue;
+    if (first < 0) first = logical;
+    if (columns->sectionViewportPosition(logical) >= 0) return logical;
+  }
+  return first;
+}
+
+void TGridView::ShowCurrentColumn() {
+  const QModelIndex current = currentIndex();
+  if (!current.isValid() || !isColumnHidden(current.column())) return;
+  const int column = ShownColumn();
+  if (column >= 0) selectionModel()->setCurrentIndex(current.siblingAtColumn(column), QItemSelectionModel::NoUpdate);
+}
+
+QRect TGridView::RowRect(const QModelIndex& index) const {
+  const int column = ShownColumn();
+  if (!index.isValid() || column < 0) return {};
+  const QRect cell = visualRect(index.siblingAtColumn(column));
+  return cell.isEmpty() ? QRect() : QRect(0, cell.y(), viewport()->width(), cell.height());
+}
+
+QItemSelection TGridView::RowsBetween(const QModelIndex& from, const QModelIndex& to) const {
+  const QRect fromRow = RowRect(from);
+  const QRect toRow = RowRect(to);
+  // A row inside a closed group has no place in the list: then only the
+  // row moved to.
+  QModelIndex top = to;
+  QModelIndex bottom = to;
+  if (!fromRow.isEmpty() && !toRow.isEmpty()) {
+    top = from;
+    if (fromRow.y() > toRow.y()) std::swap(top, bottom);
+  }
+
+  // Neighbouring rows of one parent go in as one range.
+  QItemSelection rows;
+  QModelIndex first;
+  QModelIndex last;
+  for (QModelIndex at = top.siblingAtColumn(0); at.isValid(); at = indexBelow(at)) {
+    if (last.isValid() && at.parent() == last.parent() && at.row() == last.row() + 1) {
+      last = at;
+    } else {
+      if (first.isValid()) rows.select(first, last);
+      first = last = at;
+    }
+    if (at.row() == bottom.row() && at.parent() == bottom.parent()) break;
+  }
+  if (first.isValid()) rows.select(first, last);
+  return rows;
 }
 
 void TGridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QTreeView>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QHBoxLayout;
@@ -23,11 +24,20 @@ class TGridHeader;
 // expand arrow and text, the other one only their background. The current
 // row keeps its focus rectangle when the view has no focus, so that the
 // row stays marked in both views at once.
+//
+// Every key that moves the current row selects the row it moves to (Shift
+// extends the selection instead), with or without Ctrl, so the focus frame
+// never parts from the selection.
 class TGridView : public QTreeView {
   Q_OBJECT
 
  public:
   explicit TGridView(QWidget* parent = nullptr);
+
+  // Makes this view a second window on other's rows: one selection, one
+  // current row, and one row that Shift selections grow from (where the
+  // last plain click or move ended, in either view).
+  void ShareSelectionWith(TGridView* other);
 
   TGridHeader* GridHeader() const;
   void SetShowsGroupText(bool shows);
@@ -40,19 +50,39 @@ class TGridView : public QTreeView {
   // rows they hold.
   QColor GroupBackground() const;
 
+  void keyboardSearch(const QString& search) override;
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
  protected:
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
   void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event = nullptr) const override;
+  void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
  private:
   void DrawGroupRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
   void ApplyRowColours();
+  // The leftmost column the view shows whose left edge is in sight, or its
+  // first shown column; -1 when it shows none.
+  int ShownColumn() const;
+  // Moves the current index, in its row, to a column this view shows.
+  void ShowCurrentColumn();
+  // The whole width of index's row in the viewport; empty when the row is
+  // not laid out (inside a closed group).
+  QRect RowRect(const QModelIndex& index) const;
+  // The rows from one index to the other in the order the view lists them.
+  QItemSelection RowsBetween(const QModelIndex& from, const QModelIndex& to) const;
 
   bool FShowsGroupText = false;
   bool FDoubleClicked = false;
   std::function<void()> FSelectAll;
+  std::shared_ptr<QPersistentModelIndex> FAnchor = std::make_shared<QPersistentModelIndex>();
 };
 
 // The box above the rows that takes column captions dragged from the

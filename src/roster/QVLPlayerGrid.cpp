@@ -191,10 +191,7 @@ void TPlayerGrid::TPrivate::BuildViews() {
 
   Main->setModel(Groups);
   Frozen->setModel(Groups);
-  // One selection for both views, as two windows on the same rows.
-  QItemSelectionModel* own = Frozen->selectionModel();
-  Frozen->setSelectionModel(Main->selectionModel());
-  delete own;
+  Frozen->ShareSelectionWith(Main);
 
   Frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,13 +1,16 @@
 // The banded player grid driven as a user drives it: filled from a small
 // save, then sorted, filtered, grouped, selected and customised, through its
-// API and, where the header is the way in, through mouse clicks.
+// API and, where the header or the keyboard is the way in, through mouse
+// clicks and key presses.
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QListWidget>
 #include <QMimeData>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -50,6 +53,14 @@ const TPlayerSpec kPlayers[] = {
     {"Jo", "Dean", kHB, 0, 70, 89},
 };
 constexpr int kCount = static_cast<int>(std::size(kPlayers));
+
+// How the rows are arranged before the keys go in.
+enum TArrangement {
+  arList,     // list order
+  arGrouped,  // grouped by position, every group open
+  arSorted,   // fastest first, Gold and Silver only
+  arRefilled  // list order, filled again after the click (as after an edit)
+};
 
 void Store(std::array<uint8_t, qvl::kRecordSize>& record, const char* field, int value) {
   const qvl::TRecordField* found = qvl::FindRecordField(field);
@@ -96,6 +107,10 @@ class PlayerGridTest : public QObject {
   void columnsStayInTheirBand();
   void frozenViewStaysInStep();
   void viewModelKeepsQtsContract();
+  void keysMoveTheSelectionWithTheCurrentRow_data();
+  void keysMoveTheSelectionWithTheCurrentRow();
+  void mouseSelectsAcrossBothPanes();
+  void rowMovesKeepTheMainPaneScrolledSideways();
 
  private:
   QString Text(int row, int item, const QModelIndex& parent = {}) const {
@@ -112,10 +127,89 @@ class PlayerGridTest : public QObject {
     FGrid->show();
     QVERIFY(QTest::qWaitForWindowExposed(FGrid.get()));
   }
+  // Shown, active and as high as four and a half rows, whatever the font.
+  void ShowFourRows() {
+    ShowGrid(300);
+    const int rowHeight = FGrid->MainView()->visualRect(FGrid->ViewModel()->index(0, kSpeed)).height();
+    QVERIFY(rowHeight > 0);
+    FGrid->resize(900, FGrid->height() - FGrid->MainView()->viewport()->height() + rowHeight * 9 / 2);
+    FGrid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FGrid.get()));
+    QTRY_COMPARE(FGrid->MainView()->viewport()->height() / rowHeight, 4);
+  }
+
+  QTreeView* Pane(bool frozen) const { return frozen ? FGrid->FrozenView() : FGrid->MainView(); }
+  // The row at place n of the rows the views list, top to bottom (group
+  // rows included), and back.
+  QModelIndex Place(int n) const {
+    QModelIndex index = FGrid->ViewModel()->index(0, 0);
+    for (; n > 0 && index.isValid(); --n) index = FGrid->MainView()->indexBelow(index);
+    return index;
+  }
+  int PlaceOf(const QModelIndex& index) const {
+    int n = 0;
+    for (QModelIndex at = FGrid->ViewModel()->index(0, 0); at.isValid(); at = FGrid->MainView()->indexBelow(at), ++n)
+      if (at.row() == index.row() && at.parent() == index.parent()) return n;
+    return -1;
+  }
+  // A click on the row at place n, in the first column the pane shows.
+  void ClickPlace(bool frozen, int n, Qt::KeyboardModifiers modifiers = {}) {
+    QTreeView* view = Pane(frozen);
+    int column = -1;
+    for (int visual = 0; visual < view->header()->count() && column < 0; ++visual)
+      if (!view->header()->isSectionHidden(view->header()->logicalIndex(visual)))
+        column = view->header()->logicalIndex(visual);
+    const QRect cell = view->visualRect(Place(n).siblingAtColumn(column));
+    QVERIFY(view->viewport()->rect().contains(cell.center()));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, cell.center() + QPoint(4, 0));
+  }
+  void CheckSelectedPlaces(QList<int> places) const;
+  void CheckPanesShowTheirState() const;
 
   std::unique_ptr<qvl::TQuorvaleGameSave> FSave;
   std::unique_ptr<TPlayerGrid> FGrid;
 };
+
+// The rows selected are the rows at places, and the players selected are
+// theirs (group rows have none); both panes have the same current row.
+void PlayerGridTest::CheckSelectedPlaces(QList<int> places) const {
+  const QModelIndex current = FGrid->MainView()->currentIndex();
+  const QModelIndex frozenCurrent = FGrid->FrozenView()->currentIndex();
+  QVERIFY(current.isValid());
+  QCOMPARE(frozenCurrent.row(), current.row());
+  QCOMPARE(frozenCurrent.parent(), current.parent());
+
+  QList<int> selected;
+  for (const QModelIndex& row : FGrid->MainView()->selectionModel()->selectedRows()) selected << PlaceOf(row);
+  std::sort(selected.begin(), selected.end());
+  std::sort(places.begin(), places.end());
+  QCOMPARE(selected, places);
+  std::vector<qvl::TQVLPlayer*> players;
+  for (int place : places)
+    if (auto* player = static_cast<qvl::TQVLPlayer*>(Place(place).data(grPlayerRole).value<void*>()))
+      players.push_back(player);
+  std::vector<qvl::TQVLPlayer*> got = FGrid->SelectedPlayers();
+  std::sort(players.begin(), players.end());
+  std::sort(got.begin(), got.end());
+  QVERIFY(got == players);
+}
+
+// What each pane shows on screen is what it would paint now: no row keeps a
+// focus frame or a highlight it no longer has.
+void PlayerGridTest::CheckPanesShowTheirState() const {
+  QApplication::processEvents();
+  for (const QTreeView* view : {FGrid->FrozenView(), FGrid->MainView()}) {
+    QWidget* viewport = view->viewport();
+    const QPoint at = viewport->mapTo(viewport->window(), QPoint(0, 0));
+    const QImage shown = viewport->screen()
+                             ->grabWindow(viewport->window()->winId(), at.x(), at.y(), viewport->width(),
+                                          viewport->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(shown == fresh, qPrintable(view->objectName()));
+  }
+}
 
 void PlayerGridTest::init() {
   FSave = MakeSave();
@@ -489,6 +583,196 @@ void PlayerGridTest::viewModelKeepsQtsContract() {
   FGrid->ClearAllFilters();
   FGrid->UngroupAll();
   QCOMPARE(FGrid->ViewModel()->rowCount(), kCount);
+}
+
+void PlayerGridTest::keysMoveTheSelectionWithTheCurrentRow_data() {
+  QTest::addColumn<int>("arrangement");
+  QTest::addColumn<bool>("startFrozen");  // the pane clicked first
+  QTest::addColumn<int>("start");         // the place clicked
+  QTest::addColumn<QKeySequence>("keys");
+  QTest::addColumn<int>("current");  // the place the keys lead to; -1: any but start
+  QTest::addColumn<QList<int>>("selected");  // empty: the current row alone
+  QTest::addColumn<bool>("endFrozen");       // the pane with the focus at the end
+
+  // List order: 0 Al QB, 1 Bo WR, 2 Cy WR, 3 Di CB, 4 Ed QB, 5 Fa HB,
+  // 6 Gu WR, 7 Hi CB, 8 Io QB, 9 Jo HB. The grid shows four rows and a
+  // half, so a page is four rows and the clicks go to places 0..3.
+  const QList<int> alone;
+  QTest::newRow("frozen, Tab, Down") << int(arList) << true << 2 << QKeySequence("Tab, Down") << 3 << alone << false;
+  QTest::newRow("frozen, Down") << int(arList) << true << 2 << QKeySequence("Down") << 3 << alone << true;
+  QTest::newRow("main, Down") << int(arList) << false << 2 << QKeySequence("Down") << 3 << alone << false;
+  QTest::newRow("main, Shift+Tab, Down") << int(arList) << false << 2 << QKeySequence("Shift+Tab, Down") << 3 << alone
+                                         << true;
+  QTest::newRow("frozen, Tab, Up") << int(arList) << true << 3 << QKeySequence("Tab, Up") << 2 << alone << false;
+  QTest::newRow("main, Shift+Tab, Up") << int(arList) << false << 3 << QKeySequence("Shift+Tab, Up") << 2 << alone
+                                       << true;
+  QTest::newRow("frozen, Tab, End") << int(arList) << true << 2 << QKeySequence("Tab, End") << 9 << alone << false;
+  QTest::newRow("main, Shift+Tab, End") << int(arList) << false << 2 << QKeySequence("Shift+Tab, End") << 9 << alone
+                                        << true;
+  QTest::newRow("frozen, Tab, Home") << int(arList) << true << 3 << QKeySequence("Tab, Home") << 0 << alone << false;
+  QTest::newRow("main, Home") << int(arList) << false << 3 << QKeySequence("Home") << 0 << alone << false;
+  QTest::newRow("frozen, Tab, Ctrl+End") << int(arList) << true << 2 << QKeySequence("Tab, Ctrl+End") << 9 << alone
+                                         << false;
+  QTest::newRow("main, Shift+Tab, Ctrl+Home") << int(arList) << false << 3 << QKeySequence("Shift+Tab, Ctrl+Home")
+                                              << 0 << alone << true;
+  QTest::newRow("frozen, Ctrl+End") << int(arList) << true << 2 << QKeySequence("Ctrl+End") << 9 << alone << true;
+  QTest::newRow("main, Ctrl+Down") << int(arList) << false << 2 << QKeySequence("Ctrl+Down") << 3 << alone << false;
+  QTest::newRow("frozen, Tab, PgDown") << int(arList) << true << 0 << QKeySequence("Tab, PgDown") << -1 << alone
+                                       << false;
+  QTest::newRow("main, Shift+Tab, PgDown") << int(arList) << false << 0 << QKeySequence("Shift+Tab, PgDown") << -1
+                                           << alone << true;
+  QTest::newRow("frozen, Tab, End, PgUp") << int(arList) << true << 0 << QKeySequence("Tab, End, PgUp") << -1
+                                          << alone << false;
+  QTest::newRow("to and fro") << int(arList) << true << 2 << QKeySequence("Tab, Down, Shift+Tab, Down") << 4 << alone
+                              << true;
+  QTest::newRow("main, Tab round to frozen, Down") << int(arList) << false << 2 << QKeySequence("Tab, Down") << 3
+                                                   << alone << true;
+
+  // Type-to-find looks in the current cell's column where the pane shows
+  // it (the one clicked), else in the pane's leftmost column: first names
+  // in the frozen pane, positions in the main one.
+  QTest::newRow("frozen, type") << int(arList) << true << 0 << QKeySequence("G") << 6 << alone << true;
+  QTest::newRow("frozen, Tab, type") << int(arList) << true << 0 << QKeySequence("Tab, C") << 3 << alone << false;
+  QTest::newRow("main, type") << int(arList) << false << 0 << QKeySequence("C") << 3 << alone << false;
+  QTest::newRow("main, Shift+Tab, type") << int(arList) << false << 0 << QKeySequence("Shift+Tab, G") << 6 << alone
+                                         << true;
+
+  // Shift extends from the row the last plain move or click ended on, in
+  // either pane.
+  QTest::newRow("frozen, Shift+Down twice") << int(arList) << true << 2 << QKeySequence("Shift+Down, Shift+Down") << 4
+                                            << QList<int>{2, 3, 4} << true;
+  QTest::newRow("frozen, Tab, Shift+Down") << int(arList) << true << 2 << QKeySequence("Tab, Shift+Down") << 3
+                                           << QList<int>{2, 3} << false;
+  QTest::newRow("main, Shift+Tab, Shift+Up") << int(arList) << false << 3 << QKeySequence("Shift+Tab, Shift+Up") << 2
+                                             << QList<int>{2, 3} << true;
+  QTest::newRow("frozen, Tab, Shift+End") << int(arList) << true << 3 << QKeySequence("Tab, Shift+End") << 9
+                                          << QList<int>{3, 4, 5, 6, 7, 8, 9} << false;
+  QTest::newRow("extend in both panes") << int(arList) << true << 2
+                                        << QKeySequence("Shift+Down, Tab, Shift+Down, Shift+Down") << 5
+                                        << QList<int>{2, 3, 4, 5} << false;
+  QTest::newRow("moved, then extended") << int(arList) << true << 2 << QKeySequence("Down, Tab, Shift+Up, Shift+Up")
+                                        << 1 << QList<int>{1, 2, 3} << false;
+  QTest::newRow("extended, then moved") << int(arList) << true << 2 << QKeySequence("Tab, Shift+Down, Down") << 4
+                                        << alone << false;
+
+  // Grouped by position: 0 [CB], 1 Di, 2 Hi, 3 [HB], 4 Fa, 5 Jo, 6 [QB],
+  // 7 Al, 8 Ed, 9 Io, 10 [WR], 11 Bo, 12 Cy, 13 Gu.
+  QTest::newRow("grouped, frozen, Tab, Down onto a group") << int(arGrouped) << true << 2 << QKeySequence("Tab, Down")
+                                                           << 3 << alone << false;
+  QTest::newRow("grouped, main, Shift+Tab, Down, Down") << int(arGrouped) << false << 2
+                                                        << QKeySequence("Shift+Tab, Down, Down") << 4 << alone << true;
+  QTest::newRow("grouped, frozen, Tab, End") << int(arGrouped) << true << 1 << QKeySequence("Tab, End") << 13 << alone
+                                             << false;
+  QTest::newRow("grouped, main, Shift+Tab, Home") << int(arGrouped) << false << 2 << QKeySequence("Shift+Tab, Home")
+                                                  << 0 << alone << true;
+  QTest::newRow("grouped, frozen, Tab, PgDown") << int(arGrouped) << true << 1 << QKeySequence("Tab, PgDown") << -1
+                                                << alone << false;
+  QTest::newRow("grouped, extend over a group") << int(arGrouped) << true << 2
+                                                << QKeySequence("Tab, Shift+Down, Shift+Down") << 4
+                                                << QList<int>{2, 3, 4} << false;
+  QTest::newRow("grouped, frozen, type") << int(arGrouped) << true << 1 << QKeySequence("J") << 5 << alone << true;
+
+  // Fastest first, Gold and Silver only: 0 Fa, 1 Gu, 2 Cy, 3 Al, 4 Ed.
+  QTest::newRow("sorted, frozen, Tab, Down") << int(arSorted) << true << 1 << QKeySequence("Tab, Down") << 2 << alone
+                                             << false;
+  QTest::newRow("sorted, main, Shift+Tab, End") << int(arSorted) << false << 0 << QKeySequence("Shift+Tab, End") << 4
+                                                << alone << true;
+
+  // Filled again while the main pane has the focus.
+  QTest::newRow("refilled, main, Down") << int(arRefilled) << false << 2 << QKeySequence("Down") << 3 << alone << false;
+  QTest::newRow("refilled, frozen, Tab, Down") << int(arRefilled) << true << 2 << QKeySequence("Tab, Down") << 3
+                                               << alone << false;
+}
+
+void PlayerGridTest::keysMoveTheSelectionWithTheCurrentRow() {
+  QFETCH(int, arrangement);
+  QFETCH(bool, startFrozen);
+  QFETCH(int, start);
+  QFETCH(QKeySequence, keys);
+  QFETCH(int, current);
+  QFETCH(QList<int>, selected);
+  QFETCH(bool, endFrozen);
+
+  if (arrangement == arGrouped) {
+    FGrid->GroupByColumn(kPos);
+    FGrid->ExpandAllGroups();
+  } else if (arrangement == arSorted) {
+    FGrid->SortByColumn(kSpeed, Qt::DescendingOrder);
+    FGrid->SetColumnFilter(kTier, {"Gold", "Silver"});
+  }
+  ShowFourRows();
+  ClickPlace(startFrozen, start);
+  QCOMPARE(QApplication::focusWidget(), Pane(startFrozen));
+  CheckSelectedPlaces({start});
+  if (arrangement == arRefilled) {
+    FGrid->FillGrid(FSave->Players);
+    CheckSelectedPlaces({start});
+  }
+
+  // Every key on the way, not only the last one, leaves the selection on
+  // the current row (until Shift extends it).
+  bool extended = false;
+  for (int i = 0; i < keys.count() && !QTest::currentTestFailed(); ++i) {
+    const Qt::Key key = keys[i].key();
+    const Qt::KeyboardModifiers modifiers = keys[i].keyboardModifiers();
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, key, modifiers);
+    extended = extended || (modifiers & Qt::ShiftModifier && key != Qt::Key_Tab);
+    const QModelIndex at = FGrid->MainView()->currentIndex();
+    QVERIFY(at.isValid());
+    QVERIFY(FGrid->MainView()->selectionModel()->isRowSelected(at.row(), at.parent()));
+    if (!extended) CheckSelectedPlaces({PlaceOf(at)});
+    CheckPanesShowTheirState();
+  }
+  if (QTest::currentTestFailed()) return;
+
+  const int at = PlaceOf(FGrid->MainView()->currentIndex());
+  if (current >= 0)
+    QCOMPARE(at, current);
+  else
+    QVERIFY(at != start);
+  CheckSelectedPlaces(selected.isEmpty() ? QList<int>{at} : selected);
+  CheckPanesShowTheirState();
+  QCOMPARE(QApplication::focusWidget(), Pane(endFrozen));
+}
+
+void PlayerGridTest::mouseSelectsAcrossBothPanes() {
+  ShowFourRows();
+  ClickPlace(true, 1);
+  ClickPlace(true, 3, Qt::ShiftModifier);
+  CheckSelectedPlaces({1, 2, 3});
+  ClickPlace(false, 0, Qt::ControlModifier);
+  CheckSelectedPlaces({0, 1, 2, 3});
+  ClickPlace(true, 2, Qt::ControlModifier);
+  CheckSelectedPlaces({0, 1, 3});
+  CheckPanesShowTheirState();
+  // Shift+click extends from the row clicked last, whichever pane that was.
+  ClickPlace(false, 3);
+  ClickPlace(true, 1, Qt::ShiftModifier);
+  CheckSelectedPlaces({1, 2, 3});
+  ClickPlace(false, 0, Qt::ShiftModifier);
+  CheckSelectedPlaces({0, 1, 2, 3});
+  // Keys go on from the same anchor.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ShiftModifier);
+  CheckSelectedPlaces({1, 2, 3});
+  CheckPanesShowTheirState();
+}
+
+void PlayerGridTest::rowMovesKeepTheMainPaneScrolledSideways() {
+  ShowFourRows();
+  QScrollBar* sideways = FGrid->MainView()->horizontalScrollBar();
+  QVERIFY(sideways->maximum() > 0);
+  sideways->setValue(sideways->maximum() / 2);
+  const int scrolled = sideways->value();
+  ClickPlace(true, 1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  QCOMPARE(sideways->value(), scrolled);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+  QCOMPARE(sideways->value(), scrolled);
+  CheckSelectedPlaces({kCount - 1});
 }
 
 QTEST_MAIN(PlayerGridTest)
