@@ -590,6 +590,11 @@ void TQuorvaleMainForm::BringToFront() {
   show();
   raise();
   activateWindow();
+  // A dialog still waiting for the user stays in front of the window.
+  if (QWidget* dialog = QApplication::activeModalWidget()) {
+    dialog->raise();
+    dialog->activateWindow();
+  }
 }
 
 void TQuorvaleMainForm::OpenActionExecute() {

@@ -83,7 +83,7 @@ TOptionsForm::TOptionsForm(TQuorvaleOptions& options, QWidget* parent) : QDialog
   edBackupFolder = new QLineEdit(cxGroupBox1);
   edBackupFolder->setObjectName(QStringLiteral("edBackupFolder"));
   edBackupFolder->setReadOnly(true);
-  edBackupFolder->setMinimumWidth(200);
+  edBackupFolder->setMinimumWidth(280);
   lblBackupFolder->setBuddy(edBackupFolder);
   btnOpenBackupFolder = new QPushButton(QStringLiteral("O&pen"), cxGroupBox1);
   btnOpenBackupFolder->setObjectName(QStringLiteral("btnOpenBackupFolder"));
