@@ -16,26 +16,26 @@
 
 #include <unistd.h>
 
-#include "data/QVLDemo.h"
-#include "data/QVLFileIO.h"
-#include "data/QVLGameSave.h"
-#include "data/QVLGlobalUpdate.h"
-#include "data/QVLGridExport.h"
+#include "data/DemoSave.h"
+#include "data/FileIO.h"
+#include "data/SaveFile.h"
+#include "data/GlobalUpdate.h"
+#include "data/GridExport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // The demo written once to a folder of its own, removed at exit.
-class TBenchFiles {
+class BenchFiles {
  public:
-  TBenchFiles() {
+  BenchFiles() {
     FDir = fs::temp_directory_path() / ("qvl_bench-" + std::to_string(::getpid()));
     fs::create_directories(FDir);
     FSave = (FDir / "Demo.ROS").string();
     qvl::WriteFileAtomically(FSave, qvl::MakeDemoSave(qvl::sfRoster));
   }
-  ~TBenchFiles() {
+  ~BenchFiles() {
     std::error_code ec;
     fs::remove_all(FDir, ec);
   }
@@ -46,14 +46,14 @@ class TBenchFiles {
   std::string FSave;
 };
 
-const TBenchFiles* gFiles = nullptr;
+const BenchFiles* gFiles = nullptr;
 
 int64_t FileSize() { return static_cast<int64_t>(fs::file_size(gFiles->Save())); }
 
 void BM_Load(benchmark::State& state) {
   int players = 0;
   for (auto _ : state) {
-    qvl::TQuorvaleGameSave save(gFiles->Save());
+    qvl::SaveFile save(gFiles->Save());
     players = save.Players.Count();
     benchmark::DoNotOptimize(players);
   }
@@ -75,7 +75,7 @@ void BM_ReadFileBaseline(benchmark::State& state) {
 BENCHMARK(BM_ReadFileBaseline)->Unit(benchmark::kMicrosecond);
 
 void BM_Save(benchmark::State& state) {
-  qvl::TQuorvaleGameSave save(gFiles->Save());
+  qvl::SaveFile save(gFiles->Save());
   for (auto _ : state) save.Save();
   state.SetBytesProcessed(state.iterations() * FileSize());
 }
@@ -95,12 +95,12 @@ BENCHMARK(BM_WriteFileBaseline)->Unit(benchmark::kMicrosecond);
 // every player with the opening columns, then the file written safely.
 template <typename Write>
 void RunExport(benchmark::State& state, const std::string& name, Write write) {
-  const qvl::TQuorvaleGameSave save(gFiles->Save());
-  const std::vector<const qvl::TQVLPlayer*> players(save.Players.begin(), save.Players.end());
+  const qvl::SaveFile save(gFiles->Save());
+  const std::vector<const qvl::Player*> players(save.Players.begin(), save.Players.end());
   const std::vector<int> columns = qvl::DefaultExportColumns();
   const std::string out = (fs::path(gFiles->Save()).parent_path() / name).string();
   for (auto _ : state) {
-    const qvl::TExportTable table = qvl::MakeExportTable(players, columns, {});
+    const qvl::ExportTable table = qvl::MakeExportTable(players, columns, {});
     write(table, out);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(out)));
@@ -108,21 +108,21 @@ void RunExport(benchmark::State& state, const std::string& name, Write write) {
 }
 
 void BM_ExportText(benchmark::State& state) {
-  RunExport(state, "export.txt", [](const qvl::TExportTable& t, const std::string& out) {
+  RunExport(state, "export.txt", [](const qvl::ExportTable& t, const std::string& out) {
     qvl::WriteTextExport(t, out);
   });
 }
 BENCHMARK(BM_ExportText)->Unit(benchmark::kMillisecond);
 
 void BM_ExportHtml(benchmark::State& state) {
-  RunExport(state, "export.html", [](const qvl::TExportTable& t, const std::string& out) {
+  RunExport(state, "export.html", [](const qvl::ExportTable& t, const std::string& out) {
     qvl::WriteHtmlExport(t, out, "Demo.ROS");
   });
 }
 BENCHMARK(BM_ExportHtml)->Unit(benchmark::kMillisecond);
 
 void BM_ExportXls(benchmark::State& state) {
-  RunExport(state, "export.xls", [](const qvl::TExportTable& t, const std::string& out) {
+  RunExport(state, "export.xls", [](const qvl::ExportTable& t, const std::string& out) {
     qvl::WriteXlsExport(t, out, "Demo");
   });
 }
@@ -132,18 +132,18 @@ BENCHMARK(BM_ExportXls)->Unit(benchmark::kMillisecond);
 // attributes of every player, Percentage +10. Every round starts from the
 // loaded values, so the figures do not drift toward the clipped maximum.
 void BM_GlobalUpdateAll(benchmark::State& state) {
-  const qvl::TQuorvaleGameSave save(gFiles->Save());
-  const std::vector<qvl::TQVLPlayer*> players(save.Players.begin(), save.Players.end());
+  const qvl::SaveFile save(gFiles->Save());
+  const std::vector<qvl::Player*> players(save.Players.begin(), save.Players.end());
   std::vector<std::array<int32_t, qvl::kAttributeCount>> loaded;
-  for (const qvl::TQVLPlayer* p : players) loaded.push_back(p->Attributes);
+  for (const qvl::Player* p : players) loaded.push_back(p->Attributes);
   std::set<int> attributes;
   for (int n = 1; n <= qvl::kAttributeCount; ++n) attributes.insert(n);
-  const qvl::TAttributeRange range = qvl::AttributeRangeFor(false);
+  const qvl::AttributeRange range = qvl::AttributeRangeFor(false);
   for (auto _ : state) {
     state.PauseTiming();
     for (size_t i = 0; i < players.size(); ++i) players[i]->Attributes = loaded[i];
     state.ResumeTiming();
-    qvl::ApplyUpdate(players, attributes, 10, qvl::TUpdateType::utPercentage, range.MinAttributeValue,
+    qvl::ApplyUpdate(players, attributes, 10, qvl::UpdateType::utPercentage, range.MinAttributeValue,
                      range.MaxAttributeValue, range);
     benchmark::DoNotOptimize(players.front()->Attributes);
   }
@@ -156,7 +156,7 @@ BENCHMARK(BM_GlobalUpdateAll)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  const TBenchFiles files;
+  const BenchFiles files;
   gFiles = &files;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -4,9 +4,9 @@
 //   - re-encoding the unedited players (PatchPlayers) gives back exactly the
 //     file image that was loaded, byte for byte (apart from the zeros that
 //     complete a last record cut short by the end of the file);
-//   - every player's birth date is either a date, no date, or EConvertError;
+//   - every player's birth date is either a date, no date, or ConvertError;
 //   - the texts built from a player (full name, abilities) can be built.
-// Inputs that do not load must fail with an EQVLError; anything else that
+// Inputs that do not load must fail with an QvlError; anything else that
 // escapes is a crash.
 //
 // Input format. A save file only means something from 49152 on (the kind
@@ -46,20 +46,20 @@
 #include <string>
 #include <vector>
 
-#include "data/QVLDemo.h"
-#include "data/QVLErrors.h"
-#include "data/QVLGameSave.h"
-#include "data/QVLPlayer.h"
-#include "data/QVLRecordLayout.h"
+#include "data/DemoSave.h"
+#include "data/Errors.h"
+#include "data/SaveFile.h"
+#include "data/Player.h"
+#include "data/RecordLayout.h"
 
 namespace {
 
 constexpr size_t kWholeFileSize = 60000;
 
-std::vector<uint8_t> MakeBase(qvl::TSaveFileKind kind, bool fullTable) {
+std::vector<uint8_t> MakeBase(qvl::SaveFileKind kind, bool fullTable) {
   std::vector<uint8_t> image = qvl::MakeDemoSave(kind);
   if (!fullTable) {
-    const qvl::TRecordField* photo = qvl::FindRecordField("Photo");
+    const qvl::RecordField* photo = qvl::FindRecordField("Photo");
     const size_t table = static_cast<size_t>(qvl::TableOffsetOf(kind));
     for (size_t slot = 0; slot < qvl::kSlotCount; ++slot) {
       if (slot % 32 == 0) continue;
@@ -112,7 +112,7 @@ std::vector<uint8_t> ImageFromRecipe(const uint8_t* data, size_t size) {
   return image;
 }
 
-void CheckLoaded(qvl::TQuorvaleGameSave& save, const std::vector<uint8_t>& image) {
+void CheckLoaded(qvl::SaveFile& save, const std::vector<uint8_t>& image) {
   std::vector<uint8_t> patched = image;
   save.PatchPlayers(patched);
   // A record cut short by the end of the file but with its Photo inside is
@@ -122,16 +122,16 @@ void CheckLoaded(qvl::TQuorvaleGameSave& save, const std::vector<uint8_t>& image
   // which over half a megabyte would dominate each run.
   if (patched.size() < image.size() || std::memcmp(patched.data(), image.data(), image.size()) != 0) std::abort();
   if (patched.size() > image.size()) {
-    const qvl::TQVLPlayer* last = save.Players.Items(save.Players.Count() - 1);
+    const qvl::Player* last = save.Players.Items(save.Players.Count() - 1);
     if (static_cast<size_t>(last->FilePosition) + qvl::kRecordSize != patched.size()) std::abort();
     const std::vector<uint8_t> zeros(patched.size() - image.size(), 0);
     if (std::memcmp(patched.data() + image.size(), zeros.data(), zeros.size()) != 0) std::abort();
   }
 
-  for (const qvl::TQVLPlayer* p : save.Players) {
+  for (const qvl::Player* p : save.Players) {
     try {
       (void)p->GetBirthDate();
-    } catch (const qvl::EConvertError&) {
+    } catch (const qvl::ConvertError&) {
     }
     if (p->FullName().size() != p->FirstName.size() + 1 + p->LastName.size()) std::abort();
     (void)p->AbilitiesText();
@@ -186,9 +186,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> image =
       size >= kWholeFileSize ? std::vector<uint8_t>(data, data + size) : ImageFromRecipe(data, size);
   try {
-    qvl::TQuorvaleGameSave save("fuzz", image);
+    qvl::SaveFile save("fuzz", image);
     CheckLoaded(save, image);
-  } catch (const qvl::EUnsupportedFileType&) {
+  } catch (const qvl::UnsupportedFileType&) {
     // No marker: the only way a loaded image may be refused.
   }
   return 0;

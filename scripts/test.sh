@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs, builds and runs every test:
+#   0. the include check: no include points up a layer;
 #   1. the unit tests of build/ (the normal build);
 #   2. the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer
 #      in build-asan/;
@@ -16,6 +17,9 @@ fuzz_seconds="${QVL_FUZZ_SECONDS:-60}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+
+echo "== Include check"
+"$root/scripts/check-includes.sh"
 
 echo "== Build and unit tests (build/)"
 "$root/scripts/build.sh"

@@ -8,21 +8,21 @@
 #include <QTimer>
 
 #include "QtBenchmarkMain.h"
-#include "data/QVLDemo.h"
-#include "data/QVLGameSave.h"
-#include "editors/QVLPlyEdtr.h"
+#include "data/DemoSave.h"
+#include "data/SaveFile.h"
+#include "editors/PlayerEditorDialog.h"
 
 namespace {
 
-qvl::TQuorvaleGameSave& Demo() {
-  static qvl::TQuorvaleGameSave save("demo.ros", qvl::MakeDemoSave(qvl::sfRoster));
+qvl::SaveFile& Demo() {
+  static qvl::SaveFile save("demo.ros", qvl::MakeDemoSave(qvl::sfRoster));
   return save;
 }
 
 void BM_OpenPlayerEditor(benchmark::State& state) {
-  qvl::TQVLPlayer& player = *Demo().Players.Items(10);
+  qvl::Player& player = *Demo().Players.Items(10);
   for (auto _ : state) {
-    qvlgui::TEditPlayerMain editor(nullptr, qvl::AttributeRangeFor(false));
+    qvlgui::PlayerEditorDialog editor(nullptr, qvl::AttributeRangeFor(false));
     // Once the dialog runs: paint what the user sees, then Cancel.
     QTimer::singleShot(0, &editor, [&editor] {
       editor.repaint();
@@ -36,7 +36,7 @@ BENCHMARK(BM_OpenPlayerEditor)->Unit(benchmark::kMillisecond);
 // The building alone, without showing: what FormCreate costs.
 void BM_BuildPlayerEditor(benchmark::State& state) {
   for (auto _ : state) {
-    qvlgui::TEditPlayerMain editor(nullptr, qvl::AttributeRangeFor(false));
+    qvlgui::PlayerEditorDialog editor(nullptr, qvl::AttributeRangeFor(false));
     benchmark::DoNotOptimize(&editor);
   }
 }

@@ -10,20 +10,20 @@
 #include <memory>
 
 #include "QtBenchmarkMain.h"
-#include "data/QVLDemo.h"
-#include "data/QVLFileIO.h"
-#include "data/QVLGameSave.h"
-#include "data/QVLGridColumns.h"
-#include "roster/QVLGameSaveForm.h"
-#include "roster/QVLPlayerGrid.h"
+#include "data/DemoSave.h"
+#include "data/FileIO.h"
+#include "data/SaveFile.h"
+#include "data/GridColumns.h"
+#include "shell/RosterWindow.h"
+#include "grid/PlayerGrid.h"
 
 namespace {
 
 constexpr int kPosItem = 2;
 constexpr int kTierItem = 7;
 
-const qvl::TQuorvaleGameSave& Demo() {
-  static const qvl::TQuorvaleGameSave save("demo.ros", qvl::MakeDemoSave(qvl::sfRoster));
+const qvl::SaveFile& Demo() {
+  static const qvl::SaveFile save("demo.ros", qvl::MakeDemoSave(qvl::sfRoster));
   return save;
 }
 
@@ -32,8 +32,8 @@ void Settle(QWidget& widget) {
   widget.repaint();
 }
 
-std::unique_ptr<qvlgui::TPlayerGrid> ShownGrid() {
-  auto grid = std::make_unique<qvlgui::TPlayerGrid>();
+std::unique_ptr<qvlgui::PlayerGrid> ShownGrid() {
+  auto grid = std::make_unique<qvlgui::PlayerGrid>();
   grid->resize(1200, 700);
   grid->FillGrid(Demo().Players);
   grid->show();
@@ -45,7 +45,7 @@ std::unique_ptr<qvlgui::TPlayerGrid> ShownGrid() {
 void BM_FillGrid(benchmark::State& state) {
   Demo();
   for (auto _ : state) {
-    qvlgui::TPlayerGrid grid;
+    qvlgui::PlayerGrid grid;
     grid.resize(1200, 700);
     grid.FillGrid(Demo().Players);
     grid.show();
@@ -142,7 +142,7 @@ void BM_PlayerChanged(benchmark::State& state) {
   grid->GroupByColumn(kPosItem);
   grid->ExpandAllGroups();
   Settle(*grid);
-  qvl::TQVLPlayer* player = Demo().Players.Items(Demo().Players.Count() / 2);
+  qvl::Player* player = Demo().Players.Items(Demo().Players.Count() / 2);
   for (auto _ : state) {
     grid->PlayerChanged(player);
     Settle(*grid);
@@ -159,7 +159,7 @@ void BM_PlayerChangedAll(benchmark::State& state) {
   grid->ExpandAllGroups();
   Settle(*grid);
   for (auto _ : state) {
-    for (qvl::TQVLPlayer* player : Demo().Players) grid->PlayerChanged(player);
+    for (qvl::Player* player : Demo().Players) grid->PlayerChanged(player);
     Settle(*grid);
   }
 }

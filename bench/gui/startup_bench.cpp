@@ -9,27 +9,27 @@
 #include <QTemporaryDir>
 
 #include "QtBenchmarkMain.h"
-#include "shell/QVLDM.h"
-#include "shell/QVLMain.h"
-#include "shell/QVLOptions.h"
-#include "shell/donate.h"
-#include "vek/VekVersionBlock.h"
+#include "shell/CommandImages.h"
+#include "shell/MainWindow.h"
+#include "shell/Options.h"
+#include "shell/DonationWindow.h"
+#include "util/VersionBlock.h"
 
 // The main window reads its caption from the program's version, as the
 // editor's own executable carries it.
-VEK_VERSION_BLOCK(1, 0, 0, 0)
+QVL_VERSION_BLOCK(1, 0, 0, 0)
 
 namespace {
 
 void StartWindows(benchmark::State& state, bool withDonation) {
   QTemporaryDir dir;
   for (auto _ : state) {
-    qvlgui::TQuorvaleOptions options(dir.filePath(QStringLiteral("QuorvaleOptions.ini")));
-    qvlgui::TQuorvaleMainForm mainForm(options);
-    qvlgui::TEditorImages images;
+    qvlgui::Options options(dir.filePath(QStringLiteral("QuorvaleOptions.ini")));
+    qvlgui::MainWindow mainForm(options);
+    qvlgui::CommandImages images;
     mainForm.AttachImages(images);
-    std::unique_ptr<qvlgui::TDonateForm> donation;
-    if (withDonation) donation = std::make_unique<qvlgui::TDonateForm>();
+    std::unique_ptr<qvlgui::DonationWindow> donation;
+    if (withDonation) donation = std::make_unique<qvlgui::DonationWindow>();
     mainForm.show();
     QCoreApplication::processEvents();
     benchmark::DoNotOptimize(donation.get());

@@ -1,7 +1,7 @@
 #include <iostream>
 
-#include "cli/QVLCli.h"
-#include "data/QVLFileIO.h"
+#include "cli/RunQvl.h"
+#include "data/FileIO.h"
 
 int main(int argc, char** argv) {
   qvl::InstallSaveSignalHandlers();

@@ -14,19 +14,19 @@
 #include <tuple>
 #include <vector>
 
-#include "cli/QVLCli.h"
+#include "cli/RunQvl.h"
 #include "cli/QvlRun.h"
-#include "data/QVLRecordLayout.h"
+#include "data/RecordLayout.h"
 #include "support/SaveFixture.h"
 
 namespace qvl {
 namespace {
 
 using test::ReadBytes;
-using test::TSaveFixture;
-using test::TTempDir;
+using test::SaveFixture;
+using test::TempDir;
 using test::Qvl;
-using test::TRunResult;
+using test::RunResult;
 
 // Three players in slots 0, 2 and 7 (slot 2's last name is Latin-1 and
 // found only with the second name adjustment) over a file full of noise.
@@ -49,13 +49,13 @@ class CliCommands : public ::testing::Test {
     FindRecordField(field)->Store(F.Record(slot), value);
   }
 
-  size_t SlotAt(int slot) const { return TSaveFixture::SlotOffset(F.TableOffset(), slot); }
+  size_t SlotAt(int slot) const { return SaveFixture::SlotOffset(F.TableOffset(), slot); }
 
   // Attribute n of slot as it is in the file now.
   int AttributeInFile(int slot, int n) const { return ReadBytes(Path)[SlotAt(slot) + 185 + n]; }
 
-  TTempDir Dir;
-  TSaveFixture F;
+  TempDir Dir;
+  SaveFixture F;
   std::string Path;
   std::vector<uint8_t> Original;
 };
@@ -63,7 +63,7 @@ class CliCommands : public ::testing::Test {
 TEST_F(CliCommands, InfoNamesKindTableAndPlayerCount) {
   EXPECT_EQ(Qvl({"info", Path}).Out, "kind: roster\ntable-offset: 53584\nplayers: 3\n");
 
-  TSaveFixture franchise(sfFranchise);
+  SaveFixture franchise(sfFranchise);
   franchise.AddPlayer(1553, "Last", "Slot");
   const auto r = Qvl({"info", franchise.Write(Dir.Path(), "f.fxg").string()});
   EXPECT_EQ(r.Code, 0);
@@ -92,8 +92,8 @@ TEST_F(CliCommands, ListJsonHoldsEveryFieldOfEveryPlayerInSlotOrder) {
   const auto& rec = F.Record(0);
   EXPECT_EQ(tom["Photo"], rec[10] * 256 + rec[11]);
   EXPECT_EQ(tom["PlayerType"], rec[54] * 256 + rec[55]);
-  for (const TRecordField& field : RecordFields()) {
-    if (field.Kind == TFieldKind::fkInt32 || field.Kind == TFieldKind::fkUInt16) {
+  for (const RecordField& field : RecordFields()) {
+    if (field.Kind == FieldKind::fkInt32 || field.Kind == FieldKind::fkUInt16) {
       EXPECT_EQ(tom[std::string(field.Name)], field.Load(rec)) << field.Name;
     }
   }
@@ -127,13 +127,13 @@ TEST_F(CliCommands, ListTableShowsTextsOfTheRoster) {
   EXPECT_EQ(joe.substr(0, 6), "   7  ") << "slot numbers are right-aligned";
 }
 
-struct TSetCase {
+struct SetCase {
   std::vector<std::string> Assignments;
   void (*Expect)(uint8_t* rec);  // the slot's record as the save must write it
 };
 
 TEST_F(CliCommands, SetChangesOnlyTheBitsOfTheFieldsNamed) {
-  const std::vector<TSetCase> cases{
+  const std::vector<SetCase> cases{
       {{"Jersey=42"}, [](uint8_t* r) { r[35] = static_cast<uint8_t>((r[35] & 1) | (42 << 1)); }},
       {{"Attribute3=77"}, [](uint8_t* r) { r[188] = 77; }},
       {{"Ability45=1"}, [](uint8_t* r) { r[23] |= 1; }},
@@ -147,8 +147,8 @@ TEST_F(CliCommands, SetChangesOnlyTheBitsOfTheFieldsNamed) {
          r[217] = 80;
        }},
   };
-  for (const TSetCase& c : cases) {
-    TTempDir dir;
+  for (const SetCase& c : cases) {
+    TempDir dir;
     const std::string path = (dir / "s.ros").string();
     std::filesystem::copy_file(Path, path);
     std::vector<std::string> args{"set", path, "7"};
@@ -322,7 +322,7 @@ TEST_F(CliCommands, FilesThatCannotBeReadOrWrittenExitWithOne) {
   EXPECT_EQ(r.Code, 1);
   EXPECT_EQ(r.Err.rfind("qvl: " + missing + ": ", 0), 0u) << r.Err;
 
-  TSaveFixture unknown;
+  SaveFixture unknown;
   unknown.Marker("SAVE.ros");
   const std::string other = unknown.Write(Dir.Path(), "other.ros").string();
   for (const char* command : {"info", "list", "resave"}) {
@@ -357,7 +357,7 @@ TEST(CliUsage, BadCommandLinesExitWithTwoAndHelpWithZero) {
 }
 
 TEST(CliDemo, DemoSavesOpenWithTheirKindAndAboutFifteenHundredPlayers) {
-  TTempDir dir;
+  TempDir dir;
   for (const auto& [kind, offset] : {std::pair{"roster", 53584}, std::pair{"franchise", 54432}}) {
     const std::string path = (dir / (std::string(kind) + ".sav")).string();
     ASSERT_EQ(Qvl({"demo", path, "--kind", kind}).Code, 0);
@@ -384,8 +384,8 @@ TEST(CliDemo, DemoSavesOpenWithTheirKindAndAboutFifteenHundredPlayers) {
 
 // The real binary: exit codes as a shell sees them.
 TEST(CliBinary, ExitCodesOfTheInstalledProgram) {
-  TTempDir dir;
-  TSaveFixture f;
+  TempDir dir;
+  SaveFixture f;
   f.AddPlayer(4, "Ann", "Lee");
   const std::string path = f.Write(dir.Path(), "b.ros").string();
   const auto exitCode = [](const std::string& args) {
@@ -398,7 +398,7 @@ TEST(CliBinary, ExitCodesOfTheInstalledProgram) {
   EXPECT_EQ(exitCode("set '" + path + "' 4 Jersey=128"), 2);
   EXPECT_EQ(exitCode("bogus"), 2);
   EXPECT_EQ(exitCode("--help"), 0);
-  EXPECT_EQ(ReadBytes(path)[TSaveFixture::SlotOffset(f.TableOffset(), 4) + 35] >> 1, 7);
+  EXPECT_EQ(ReadBytes(path)[SaveFixture::SlotOffset(f.TableOffset(), 4) + 35] >> 1, 7);
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/QVLCli.h"
+#include "cli/RunQvl.h"
 #include "cli/QvlRun.h"
-#include "cli/QVLCliCommands.h"
-#include "data/QVLGridExport.h"
-#include "data/QVLRecordLayout.h"
+#include "cli/Commands.h"
+#include "data/GridExport.h"
+#include "data/RecordLayout.h"
 #include "support/ReadBack.h"
 #include "support/SaveFixture.h"
 
@@ -20,10 +20,10 @@ namespace qvl {
 namespace {
 
 using test::ReadBack;
-using test::TSaveFixture;
-using test::TTempDir;
+using test::SaveFixture;
+using test::TempDir;
 using test::Qvl;
-using test::TRunResult;
+using test::RunResult;
 
 // Players in slots 7, 0 and 3 (added out of order), one with a Latin-1 name
 // (stored where the game's name reading finds it).
@@ -37,8 +37,8 @@ class CliExport : public ::testing::Test {
     Save = F.Write(Dir.Path(), "Week 3.ros").string();
   }
 
-  TTempDir Dir;
-  TSaveFixture F;
+  TempDir Dir;
+  SaveFixture F;
   std::string Save;
 };
 
@@ -91,7 +91,7 @@ TEST_F(CliExport, AttributeNamesComeFromTheFileAndMissingOnesAreBuiltIn) {
   std::ofstream(names, std::ios::binary) << "Tempo\r\nGewandtheit\r\n";
   const std::string out = (Dir / "short.txt").string();
   std::ostringstream err;
-  ExportCommand(Save, out, TExportFormat::efText, names, err);
+  ExportCommand(Save, out, ExportFormat::efText, names, err);
   EXPECT_EQ(err.str(), "qvl: warning: " + names + " has 2 lines instead of 31; attributes 3 to 31 keep their "
                        "built-in names\n");
   auto rows = ReadBack("csv", {out});
@@ -103,7 +103,7 @@ TEST_F(CliExport, AttributeNamesComeFromTheFileAndMissingOnesAreBuiltIn) {
 
   const std::string missing = (Dir / "none.txt").string();
   err.str("");
-  ExportCommand(Save, out, TExportFormat::efText, missing, err);
+  ExportCommand(Save, out, ExportFormat::efText, missing, err);
   EXPECT_EQ(err.str().rfind("qvl: warning: " + missing + ": ", 0), 0u) << err.str();
   EXPECT_NE(err.str().find("keep their built-in names"), std::string::npos);
   rows = ReadBack("csv", {out});

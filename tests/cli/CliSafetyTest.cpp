@@ -22,19 +22,19 @@ namespace {
 namespace fs = std::filesystem;
 using test::Qvl;
 using test::ReadBytes;
-using test::TRunResult;
-using test::TSaveFixture;
-using test::TTempDir;
+using test::RunResult;
+using test::SaveFixture;
+using test::TempDir;
 
 class CliSafety : public ::testing::Test {
  protected:
   void SetUp() override {
-    TSaveFixture fixture(sfRoster, 31);
+    SaveFixture fixture(sfRoster, 31);
     fixture.AddPlayer(12, "Kim", "Oh");
     Path = fixture.Write(Dir.Path(), "S.ROS");
     Original = ReadBytes(Path);
   }
-  TTempDir Dir;
+  TempDir Dir;
   fs::path Path;
   std::vector<uint8_t> Original;
 };
@@ -50,7 +50,7 @@ TEST_F(CliSafety, AnOutputThatIsTheSaveUnderAnyNameIsRefused) {
           std::vector<std::string>{"export", save, out.string(), "--format", "text"},
           std::vector<std::string>{"export", out.string(), save, "--format", "html"}}) {
       SCOPED_TRACE(args[0] + " " + out.string());
-      const TRunResult r = Qvl(args);
+      const RunResult r = Qvl(args);
       EXPECT_EQ(r.Code, 2);
       EXPECT_NE(r.Err.find("same file"), std::string::npos) << r.Err;
       EXPECT_NE(r.Err.find(out.filename().string()), std::string::npos) << r.Err;
@@ -62,7 +62,7 @@ TEST_F(CliSafety, AnOutputThatIsTheSaveUnderAnyNameIsRefused) {
 }
 
 TEST_F(CliSafety, TheDemoReplacesAnExistingFileOnlyWithForce) {
-  TRunResult r = Qvl({"demo", Path.string()});
+  RunResult r = Qvl({"demo", Path.string()});
   EXPECT_EQ(r.Code, 2);
   EXPECT_NE(r.Err.find(Path.string()), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("--force"), std::string::npos) << r.Err;
@@ -73,7 +73,7 @@ TEST_F(CliSafety, TheDemoReplacesAnExistingFileOnlyWithForce) {
 }
 
 TEST_F(CliSafety, PhotoZeroIsRefusedBecauseThePlayerWouldVanish) {
-  const TRunResult r = Qvl({"set", Path.string(), "12", "Photo=0"});
+  const RunResult r = Qvl({"set", Path.string(), "12", "Photo=0"});
   EXPECT_EQ(r.Code, 2);
   EXPECT_NE(r.Err.find("empty slot"), std::string::npos) << r.Err;
   EXPECT_EQ(ReadBytes(Path), Original);
@@ -86,14 +86,14 @@ TEST_F(CliSafety, SpecialAndReadOnlyFilesAreRefusedNamingThem) {
   // Should qvl ever open it blocking, this writer-side open releases it.
   const int keepOpen = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
   for (const std::string command : {"info", "list", "resave"}) {
-    const TRunResult r = Qvl({command, fifo.string()});
+    const RunResult r = Qvl({command, fifo.string()});
     EXPECT_EQ(r.Code, 1) << command;
     EXPECT_EQ(r.Err, "qvl: " + fifo.string() + ": it is not a regular file (it is a FIFO)\n") << command;
   }
   ::close(keepOpen);
 
   fs::permissions(Path, fs::perms::owner_read | fs::perms::group_read);
-  const TRunResult r = Qvl({"set", Path.string(), "12", "Jersey=3"});
+  const RunResult r = Qvl({"set", Path.string(), "12", "Jersey=3"});
   EXPECT_EQ(r.Code, 1);
   EXPECT_EQ(r.Err, "qvl: " + Path.string() + ": it is read-only\n");
   EXPECT_EQ(ReadBytes(Path), Original);

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "cli/QVLCliText.h"
-#include "data/QVLDisplayText.h"
+#include "cli/CliText.h"
+#include "data/DisplayText.h"
 
 namespace qvl {
 namespace {
@@ -15,8 +15,8 @@ TEST(CliText, Utf8LengthCountsCharactersNotBytes) {
 
 // The list table takes these texts from the roster grid's rules.
 TEST(CliText, TierAndHeightAsTheRosterShowsThem) {
-  auto tier = [](int64_t code) { return DisplayText(TDisplayRule::drTier, {}, code); };
-  auto height = [](int64_t code) { return DisplayText(TDisplayRule::drHeight, {}, code); };
+  auto tier = [](int64_t code) { return DisplayText(DisplayRule::drTier, {}, code); };
+  auto height = [](int64_t code) { return DisplayText(DisplayRule::drHeight, {}, code); };
   EXPECT_EQ(tier(0), "-");
   EXPECT_EQ(tier(1), "Gold");
   EXPECT_EQ(tier(3), "Bronze");

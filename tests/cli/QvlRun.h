@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "cli/QVLCli.h"
+#include "cli/RunQvl.h"
 
 namespace qvl::test {
 
-struct TRunResult {
+struct RunResult {
   int Code;
   std::string Out;
   std::string Err;
 };
 
-inline TRunResult Qvl(const std::vector<std::string>& args) {
+inline RunResult Qvl(const std::vector<std::string>& args) {
   std::vector<const char*> argv{"qvl"};
   for (const std::string& a : args) argv.push_back(a.c_str());
   std::ostringstream out, err;

@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "data/QVLAttributeNames.h"
-#include "data/QVLErrors.h"
+#include "data/AttributeNames.h"
+#include "data/Errors.h"
 #include "support/SaveFixture.h"
 
 namespace qvl {
 namespace {
 
-using TLines = std::vector<std::string>;
+using LineList = std::vector<std::string>;
 
 TEST(AttributeNames, LinesEndAtCrLfLoneLfOrLoneCr) {
-  struct TCase {
+  struct Case {
     const char* Text;
-    TLines Lines;
+    LineList Lines;
   };
-  const TCase cases[] = {
+  const Case cases[] = {
       {"", {}},
       {"Speed", {"Speed"}},
       {"Speed\r\nAgility", {"Speed", "Agility"}},
@@ -37,18 +37,18 @@ TEST(AttributeNames, LinesEndAtCrLfLoneLfOrLoneCr) {
       {"  Speed \t\r\n", {"  Speed \t"}},
       {"\xEF\xBB\xBFSpeed\r\n", {"\xEF\xBB\xBFSpeed"}},
   };
-  for (const TCase& c : cases) EXPECT_EQ(SplitLines(c.Text), c.Lines) << testing::PrintToString(c.Text);
+  for (const Case& c : cases) EXPECT_EQ(SplitLines(c.Text), c.Lines) << testing::PrintToString(c.Text);
 }
 
 TEST(AttributeNames, ReadsTheWholeFileByteForByte) {
-  test::TTempDir dir;
+  test::TempDir dir;
   const std::string path = (dir / "QVLAttributes.txt").string();
   std::string text;
   for (int n = 1; n <= 33; ++n) text += (n == 5 ? std::string() : "Name " + std::to_string(n)) + "\r\n";
   text += std::string("Z\0\xE9", 3);  // no line break after the last line
   std::ofstream(path, std::ios::binary) << text;
 
-  const TLines names = ReadAttributeNames(path);
+  const LineList names = ReadAttributeNames(path);
   ASSERT_EQ(names.size(), 34u);
   EXPECT_EQ(names[0], "Name 1");
   EXPECT_EQ(names[4], "");
@@ -57,12 +57,12 @@ TEST(AttributeNames, ReadsTheWholeFileByteForByte) {
 }
 
 TEST(AttributeNames, AMissingFileRaisesAnErrorNamingIt) {
-  test::TTempDir dir;
+  test::TempDir dir;
   const std::string path = (dir / "ConfigFiles" / "QVLAttributes.txt").string();
   try {
     ReadAttributeNames(path);
     FAIL() << "no error";
-  } catch (const EFileError& e) {
+  } catch (const FileError& e) {
     EXPECT_EQ(e.FileName(), path);
     EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
   }
@@ -86,27 +86,27 @@ TEST(AttributeNames, BuiltInCaptions) {
 // Windows and exports show all 31 captions whatever the file holds, and say
 // once what is missing.
 TEST(AttributeNames, CaptionsCompleteAShortOrMissingFile) {
-  test::TTempDir dir;
+  test::TempDir dir;
   const auto write = [&](const std::string& name, int lines) {
     std::string text;
     for (int n = 1; n <= lines; ++n) text += "Name " + std::to_string(n) + "\r\n";
     std::ofstream((dir / name).string(), std::ios::binary) << text;
     return (dir / name).string();
   };
-  struct TCase {
+  struct Case {
     int Lines;
     const char* Tail;  // end of the problem sentence, or "" when complete
   };
-  const TCase cases[] = {
+  const Case cases[] = {
       {33, ""},
       {31, ""},
       {30, "has 30 lines instead of 31; attribute 31 keeps its built-in name."},
       {2, "has 2 lines instead of 31; attributes 3 to 31 keep their built-in names."},
       {0, "has 0 lines instead of 31; attributes 1 to 31 keep their built-in names."},
   };
-  for (const TCase& c : cases) {
+  for (const Case& c : cases) {
     const std::string path = write("names" + std::to_string(c.Lines) + ".txt", c.Lines);
-    const TAttributeCaptions captions = ReadAttributeCaptions(path);
+    const AttributeCaptions captions = ReadAttributeCaptions(path);
     ASSERT_EQ(captions.Names.size(), 31u);
     EXPECT_EQ(captions.NamedByFile, std::min(c.Lines, 31));
     EXPECT_EQ(captions.Names[0], c.Lines >= 1 ? "Name 1" : "Speed");
@@ -121,7 +121,7 @@ TEST(AttributeNames, CaptionsCompleteAShortOrMissingFile) {
   }
 
   const std::string missing = (dir / "missing.txt").string();
-  const TAttributeCaptions none = ReadAttributeCaptions(missing);
+  const AttributeCaptions none = ReadAttributeCaptions(missing);
   ASSERT_TRUE(none.Error.has_value());
   EXPECT_EQ(none.NamedByFile, 0);
   EXPECT_EQ(none.Names[7], "Strength");

@@ -2,29 +2,29 @@
 
 #include <map>
 
-#include "data/QVLDemo.h"
-#include "data/QVLGameSave.h"
-#include "data/QVLPlayer.h"
+#include "data/DemoSave.h"
+#include "data/SaveFile.h"
+#include "data/Player.h"
 
 namespace qvl {
 namespace {
 
-class DemoSaveTest : public ::testing::TestWithParam<TSaveFileKind> {};
+class DemoSaveTest : public ::testing::TestWithParam<SaveFileKind> {};
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, DemoSaveTest, ::testing::Values(sfRoster, sfFranchise),
                          [](const auto& info) { return info.param == sfRoster ? "Roster" : "Franchise"; });
 
 TEST_P(DemoSaveTest, LoadsEveryPlayerInItsSlotWithTheNamesWritten) {
-  const std::vector<TDemoPlayer> expected = DemoPlayers();
-  TQuorvaleGameSave save("demo", MakeDemoSave(GetParam()));
+  const std::vector<DemoPlayer> expected = DemoPlayers();
+  SaveFile save("demo", MakeDemoSave(GetParam()));
 
   EXPECT_EQ(save.FileKind, GetParam());
   ASSERT_EQ(save.Players.Count(), static_cast<int>(expected.size()));
   EXPECT_GE(save.Players.Count(), 1500);
   EXPECT_LT(save.Players.Count(), kSlotCount) << "the demo keeps a few slots empty";
   for (int i = 0; i < save.Players.Count(); ++i) {
-    const TQVLPlayer& p = *save.Players.Items(i);
-    const TDemoPlayer& e = expected[static_cast<size_t>(i)];
+    const Player& p = *save.Players.Items(i);
+    const DemoPlayer& e = expected[static_cast<size_t>(i)];
     ASSERT_EQ(p.SlotIndex, e.SlotIndex);
     EXPECT_EQ(p.LastName, e.LastName) << "slot " << e.SlotIndex;
     EXPECT_EQ(p.FirstName, e.FirstName) << "slot " << e.SlotIndex;
@@ -35,7 +35,7 @@ TEST_P(DemoSaveTest, IsDeterministicAndSurvivesAnUneditedSave) {
   const std::vector<uint8_t> bytes = MakeDemoSave(GetParam());
   EXPECT_EQ(bytes, MakeDemoSave(GetParam()));
 
-  TQuorvaleGameSave save("demo", bytes);
+  SaveFile save("demo", bytes);
   std::vector<uint8_t> patched = bytes;
   save.PatchPlayers(patched);
   EXPECT_TRUE(patched == bytes) << "re-encoding the unedited demo changed its bytes";
@@ -46,15 +46,15 @@ TEST_P(DemoSaveTest, IsDeterministicAndSurvivesAnUneditedSave) {
 // really exercises the reader's retry in both directions.
 TEST(DemoNames, NeedBothAdjustmentsInEveryCombination) {
   const std::vector<uint8_t> bytes = MakeDemoSave(sfRoster);
-  const std::vector<TDemoPlayer> expected = DemoPlayers();
-  TQuorvaleGameSave save("demo", bytes);
+  const std::vector<DemoPlayer> expected = DemoPlayers();
+  SaveFile save("demo", bytes);
   ASSERT_EQ(save.Players.Count(), static_cast<int>(expected.size()));
 
   auto other = [](int32_t a) { return a == kNameAdjustmentHigh ? kNameAdjustmentLow : kNameAdjustmentHigh; };
   std::map<std::pair<int32_t, int32_t>, int> combinations;
   for (int i = 0; i < save.Players.Count(); ++i) {
-    const TQVLPlayer& p = *save.Players.Items(i);
-    const TDemoPlayer& e = expected[static_cast<size_t>(i)];
+    const Player& p = *save.Players.Items(i);
+    const DemoPlayer& e = expected[static_cast<size_t>(i)];
     const int64_t R = p.FilePosition;
     for (auto [at, V, A, name] : {std::tuple{R, p.LastNameOffset, e.LastNameAdjustment, e.LastName},
                                   std::tuple{R + 4, p.FirstNameOffset, e.FirstNameAdjustment, e.FirstName}}) {
@@ -75,10 +75,10 @@ TEST(DemoNames, NeedBothAdjustmentsInEveryCombination) {
 
 // What the grid and the editors will show must be values they can offer.
 TEST(DemoValues, StayWithinWhatTheEditorsOffer) {
-  TQuorvaleGameSave save("demo", MakeDemoSave(sfRoster));
+  SaveFile save("demo", MakeDemoSave(sfRoster));
   int withoutDate = 0;
   std::map<int32_t, int> positions;
-  for (const TQVLPlayer* p : save.Players) {
+  for (const Player* p : save.Players) {
     SCOPED_TRACE("slot " + std::to_string(p->SlotIndex));
     ++positions[p->Position];
     EXPECT_LE(p->Jersey, 99);
@@ -91,7 +91,7 @@ TEST(DemoValues, StayWithinWhatTheEditorsOffer) {
     EXPECT_TRUE(p->Muscle <= 2 && p->FaceShield <= 2 && p->LegPads <= 2 && p->SkinTone <= 5 && p->Face <= 5);
     EXPECT_TRUE(p->LeftWrist <= 14 && p->RightWrist <= 14 && p->LeftElbow <= 14 && p->RightElbow <= 14);
     for (int n = 1; n <= kAttributeCount; ++n) EXPECT_LE(p->GetAttribute(n), 99);
-    TBirthDate date;
+    BirthDate date;
     ASSERT_NO_THROW(date = p->GetBirthDate());
     if (!date) ++withoutDate;
     else EXPECT_TRUE(int{date->year()} >= 1980 && int{date->year()} <= 2005);

@@ -1,20 +1,20 @@
 // The rules that turn stored codes into the grid's texts.
 #include <gtest/gtest.h>
 
-#include "data/QVLDisplayText.h"
+#include "data/DisplayText.h"
 
 namespace qvl {
 namespace {
 
 TEST(DisplayText, EveryRuleWithItsBoundaries) {
-  using enum TDisplayRule;
-  struct TCase {
-    TDisplayRule Rule;
-    TNameTable Table;
+  using enum DisplayRule;
+  struct Case {
+    DisplayRule Rule;
+    NameTable Table;
     int64_t Code;
     const char* Text;
   };
-  const TCase cases[] = {
+  const Case cases[] = {
       {drNone, {}, 42, "42"},
       {drNone, {}, -7, "-7"},
       {drTier, {}, 0, "-"},
@@ -44,7 +44,7 @@ TEST(DisplayText, EveryRuleWithItsBoundaries) {
       {drVocabulary, ElbowNames, 15, "15"},
       {drVocabulary, PositionNames, 200, "200"},
   };
-  for (const TCase& c : cases)
+  for (const Case& c : cases)
     EXPECT_EQ(DisplayText(c.Rule, c.Table, c.Code), c.Text)
         << "rule " << static_cast<int>(c.Rule) << ", code " << c.Code;
 }
@@ -52,8 +52,8 @@ TEST(DisplayText, EveryRuleWithItsBoundaries) {
 TEST(DisplayText, OnlyTheVocabularyRuleReadsTheTable) {
   // A table handed to another rule (as a column record may carry one) must
   // not change its text.
-  EXPECT_EQ(DisplayText(TDisplayRule::drNone, HandNames, 1), "1");
-  EXPECT_EQ(DisplayText(TDisplayRule::drColor, HandNames, 1), "Color 2");
+  EXPECT_EQ(DisplayText(DisplayRule::drNone, HandNames, 1), "1");
+  EXPECT_EQ(DisplayText(DisplayRule::drColor, HandNames, 1), "Color 2");
 }
 
 }  // namespace

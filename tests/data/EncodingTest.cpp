@@ -1,7 +1,7 @@
 // The conversions between the core's Latin-1 texts, UTF-8 and UTF-16.
 #include <gtest/gtest.h>
 
-#include "data/QVLEncoding.h"
+#include "data/Encoding.h"
 
 namespace qvl {
 namespace {

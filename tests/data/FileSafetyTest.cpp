@@ -16,10 +16,10 @@
 #include <regex>
 #include <thread>
 
-#include "data/QVLBackup.h"
-#include "data/QVLErrors.h"
-#include "data/QVLFileIO.h"
-#include "data/QVLGameSave.h"
+#include "data/Backups.h"
+#include "data/Errors.h"
+#include "data/FileIO.h"
+#include "data/SaveFile.h"
 #include "support/SaveFixture.h"
 
 namespace qvl {
@@ -27,8 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadBytes;
-using test::TSaveFixture;
-using test::TTempDir;
+using test::SaveFixture;
+using test::TempDir;
 
 void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -42,9 +42,9 @@ std::vector<std::string> FolderNames(const fs::path& folder) {
 // Fails the test instead of hanging it when a FIFO is opened blocking: after
 // a few seconds the watchdog opens the FIFO itself, which releases any
 // blocked open.
-class TFifoWatchdog {
+class FifoWatchdog {
  public:
-  explicit TFifoWatchdog(fs::path fifo)
+  explicit FifoWatchdog(fs::path fifo)
       : FThread([this, fifo] {
           for (int i = 0; i < 50 && !FDone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
           if (FDone) return;
@@ -53,7 +53,7 @@ class TFifoWatchdog {
           std::this_thread::sleep_for(std::chrono::milliseconds(200));
           if (fd >= 0) ::close(fd);
         }) {}
-  ~TFifoWatchdog() {
+  ~FifoWatchdog() {
     FDone = true;
     FThread.join();
   }
@@ -68,12 +68,12 @@ class TFifoWatchdog {
 class FileSafety : public ::testing::Test {
  protected:
   fs::path Save(const std::string& name = "r.ros") {
-    TSaveFixture fixture(sfRoster, 21);
+    SaveFixture fixture(sfRoster, 21);
     fixture.AddPlayer(0, "Ann", "First").AddPlayer(3, "Bo", "Fourth");
     return fixture.Write(Dir.Path(), name);
   }
-  TTempDir Dir;
-  TTempDir Backups;
+  TempDir Dir;
+  TempDir Backups;
 };
 
 TEST_F(FileSafety, SpecialFilesAreRefusedAsInputsWithoutBlocking) {
@@ -82,11 +82,11 @@ TEST_F(FileSafety, SpecialFilesAreRefusedAsInputsWithoutBlocking) {
   fs::create_directory(Dir / "folder.ros");
   for (const fs::path& path : {fifo, Dir / "folder.ros", fs::path("/dev/zero")}) {
     SCOPED_TRACE(path.string());
-    TFifoWatchdog watchdog(fifo);
+    FifoWatchdog watchdog(fifo);
     try {
-      TQuorvaleGameSave save(path.string());
+      SaveFile save(path.string());
       ADD_FAILURE() << "opened";
-    } catch (const EFileError& e) {
+    } catch (const FileError& e) {
       EXPECT_EQ(e.FileName(), path.string());
       EXPECT_NE(std::string(e.what()).find("is not a regular file"), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
@@ -102,7 +102,7 @@ TEST_F(FileSafety, AHugeFileIsRefusedByItsSizeBeforeItIsRead) {
   try {
     ReadWholeFile(huge.string());
     ADD_FAILURE() << "read";
-  } catch (const EFileError& e) {
+  } catch (const FileError& e) {
     EXPECT_EQ(e.FileName(), huge.string());
     EXPECT_NE(e.Reason().find("2147483648 bytes"), std::string::npos) << e.Reason();
     EXPECT_NE(e.Reason().find("64 MB"), std::string::npos) << e.Reason();
@@ -118,11 +118,11 @@ TEST_F(FileSafety, SameFileSeesThroughEveryOtherName) {
   fs::create_symlink(save, Dir / "link.ros");
   fs::create_hard_link(save, Dir / "hard.ros");
   const fs::path other = Save("other.ros");
-  struct TCase {
+  struct Case {
     fs::path Name;
     bool Same;
   };
-  for (const TCase& c : std::vector<TCase>{{save, true},
+  for (const Case& c : std::vector<Case>{{save, true},
                                            {Dir / "sub" / ".." / "r.ros", true},
                                            {Dir / "link.ros", true},
                                            {Dir / "hard.ros", true},
@@ -142,11 +142,11 @@ TEST_F(FileSafety, OutputsOntoSpecialFilesWriteIntoThemOrAreRefusedButNeverRepla
   const fs::path fifo = Dir / "out.fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   {
-    TFifoWatchdog watchdog(fifo);
+    FifoWatchdog watchdog(fifo);
     try {
       WriteFileAtomically(fifo.string(), bytes);
       ADD_FAILURE() << "wrote";
-    } catch (const EFileError& e) {
+    } catch (const FileError& e) {
       EXPECT_EQ(e.FileName(), fifo.string());
       EXPECT_NE(e.Reason().find("FIFO"), std::string::npos) << e.Reason();
     }
@@ -166,20 +166,20 @@ TEST_F(FileSafety, OutputsOntoSpecialFilesWriteIntoThemOrAreRefusedButNeverRepla
 
   // A folder is refused and stays.
   fs::create_directory(Dir / "folder");
-  EXPECT_THROW(WriteFileAtomically((Dir / "folder").string(), bytes), EFileError);
+  EXPECT_THROW(WriteFileAtomically((Dir / "folder").string(), bytes), FileError);
   EXPECT_TRUE(fs::is_directory(Dir / "folder"));
 }
 
 TEST_F(FileSafety, AReadOnlySaveIsNeverWrittenWhoeverSavesIt) {
   const fs::path path = Save();
-  TQuorvaleGameSave save(path.string());
+  SaveFile save(path.string());
   save.Players.Items(0)->Jersey = 5;
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const auto before = ReadBytes(path);
   try {
     save.Save();
     ADD_FAILURE() << "saved";
-  } catch (const EFileError& e) {
+  } catch (const FileError& e) {
     EXPECT_EQ(e.FileName(), path.string());
     EXPECT_NE(std::string(e.what()).find("read-only"), std::string::npos) << e.what();
   }
@@ -187,7 +187,7 @@ TEST_F(FileSafety, AReadOnlySaveIsNeverWrittenWhoeverSavesIt) {
   EXPECT_EQ(FolderNames(Dir.Path()), std::vector<std::string>{"r.ros"});
   fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
   save.Save();  // the edits were kept
-  EXPECT_EQ(TQuorvaleGameSave(path.string()).Players.Items(0)->Jersey, 5);
+  EXPECT_EQ(SaveFile(path.string()).Players.Items(0)->Jersey, 5);
 }
 
 TEST_F(FileSafety, AFolderThatRefusesNewFilesIsNamedAsTheCause) {
@@ -205,11 +205,11 @@ TEST_F(FileSafety, AFolderThatRefusesNewFilesIsNamedAsTheCause) {
   if (child == 0) {
     if (geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(20);
     try {
-      TQuorvaleGameSave save(path.string());
+      SaveFile save(path.string());
       save.Players.Items(0)->Jersey = 6;
       save.Save();
       ::_exit(21);
-    } catch (const EFileError& e) {
+    } catch (const FileError& e) {
       const bool named = e.Reason().find("folder \"" + Dir.Path().string() + "\"") != std::string::npos;
       ::_exit(named ? 0 : 22);
     }
@@ -226,7 +226,7 @@ TEST_F(FileSafety, ASaveKeepsOwnerGroupAndMode) {
   const fs::path path = Save();
   ASSERT_EQ(::chown(path.c_str(), 4321, 8765), 0);
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-  TQuorvaleGameSave save(path.string());
+  SaveFile save(path.string());
   save.Players.Items(0)->Jersey = 7;
   save.Save();
   struct stat st {};
@@ -241,14 +241,14 @@ TEST_F(FileSafety, AFileWithSeveralHardLinksStaysOneFileAndItsOldContentsAreBack
   const fs::path other = Dir / "other-name.ros";
   fs::create_hard_link(path, other);
   const auto before = ReadBytes(path);
-  TQuorvaleGameSave save(path.string());
+  SaveFile save(path.string());
   save.BackupFolder = Backups.Path().string();
   save.Players.Items(0)->Jersey = 8;
   save.Save();
 
   EXPECT_TRUE(fs::equivalent(path, other));
   EXPECT_EQ(fs::hard_link_count(path), 2u);
-  EXPECT_EQ(TQuorvaleGameSave(other.string()).Players.Items(0)->Jersey, 8);
+  EXPECT_EQ(SaveFile(other.string()).Players.Items(0)->Jersey, 8);
   const auto copies = FolderNames(Backups.Path());
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_EQ(ReadBytes(Backups / copies[0]), before);
@@ -265,7 +265,7 @@ TEST_F(FileSafety, OnlyStaleTemporaryFilesOfTheSameSaveAreRemoved) {
   const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(11);
   for (const std::string& name : names)
     if (name != names[1]) fs::last_write_time(Dir / name, old);
-  TQuorvaleGameSave save(path.string());
+  SaveFile save(path.string());
   save.Players.Items(0)->Jersey = 9;
   save.Save();
   auto expected = std::vector<std::string>(names.begin() + 1, names.end());
@@ -285,7 +285,7 @@ TEST_F(FileSafety, SavesKilledAtAnyMomentLeaveNoTemporaryFileAndAWholeSave) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       InstallSaveSignalHandlers();
-      TQuorvaleGameSave save(path.string());
+      SaveFile save(path.string());
       for (int i = 0;; ++i) {
         save.Players.Items(0)->Jersey = i % 100;
         save.Save();
@@ -303,19 +303,19 @@ TEST_F(FileSafety, SavesKilledAtAnyMomentLeaveNoTemporaryFileAndAWholeSave) {
       // file removes it once it is clearly stale.
       for (const std::string& name : names)
         if (name != "r.ros") fs::last_write_time(Dir / name, fs::file_time_type::clock::now() - std::chrono::minutes(11));
-      TQuorvaleGameSave(path.string()).Save();
+      SaveFile(path.string()).Save();
       names = FolderNames(Dir.Path());
     }
     EXPECT_EQ(names, std::vector<std::string>{"r.ros"}) << "round " << round << " signal " << WTERMSIG(status);
     const auto now = ReadBytes(path);
     ASSERT_EQ(now.size(), original.size());
-    TQuorvaleGameSave check(path.string());
+    SaveFile check(path.string());
     EXPECT_EQ(check.Players.Count(), 2);
   }
 }
 
 TEST(Backups, CopiesAreNamedByFilePathHashAndTimeAndTwentyArePerFullPath) {
-  TTempDir dir, backups;
+  TempDir dir, backups;
   fs::create_directories(dir / "a");
   fs::create_directories(dir / "b");
   const std::string a = (dir / "a" / "ROSTER.ROS").string();

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "data/QVLErrors.h"
-#include "data/QVLGameSave.h"
+#include "data/Errors.h"
+#include "data/SaveFile.h"
 #include "support/SaveFixture.h"
 
 namespace qvl {
@@ -18,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadBytes;
-using test::TSaveFixture;
-using test::TTempDir;
+using test::SaveFixture;
+using test::TempDir;
 
 std::vector<uint8_t> WithMarker(size_t size, std::string_view marker) {
   std::vector<uint8_t> file(size, 0);
@@ -33,9 +33,9 @@ void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
 }
 
 TEST(SaveKind, TheMarkerDecidesKindAndTable) {
-  struct TCase {
+  struct Case {
     std::string Marker;
-    TSaveFileKind Kind;
+    SaveFileKind Kind;
   } cases[] = {
       {"ROSTER01.ROS", sfRoster},
       {"FRANCHISE.FXG", sfFranchise},
@@ -46,19 +46,19 @@ TEST(SaveKind, TheMarkerDecidesKindAndTable) {
       {std::string(28, 'x') + ".ROS", sfRoster},    // the last four of the 32 bytes
       {std::string(29, 'x') + ".ROS", sfUnsupported},  // one byte too far
   };
-  for (const TCase& c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.Marker);
     const auto file = WithMarker(600000, c.Marker);
     EXPECT_EQ(DetectFileKind(file), c.Kind);
     if (c.Kind == sfUnsupported) {
       try {
-        TQuorvaleGameSave save("x.ros", file);
+        SaveFile save("x.ros", file);
         ADD_FAILURE() << "opened";
-      } catch (const EUnsupportedFileType& e) {
+      } catch (const UnsupportedFileType& e) {
         EXPECT_STREQ(e.what(), "Unsupported File Type!");
       }
     } else {
-      TQuorvaleGameSave save("x.ros", file);
+      SaveFile save("x.ros", file);
       EXPECT_EQ(save.FileKind, c.Kind);
       EXPECT_EQ(save.PlayerTableOffset, c.Kind == sfRoster ? 53584 : 54432);
       EXPECT_EQ(save.Players.Count(), 0);
@@ -73,14 +73,14 @@ TEST(SaveKind, ShortFilesAreJudgedByTheMarkerBytesThatExist) {
   EXPECT_EQ(DetectFileKind(WithMarker(49152 + 6, "AB.ROS")), sfRoster);
   EXPECT_EQ(DetectFileKind(WithMarker(49152 + 5, "AB.ROS")), sfUnsupported);  // cut inside the marker
   // A roster that ends inside its marker area has no players, and no error.
-  TQuorvaleGameSave save("short.ros", WithMarker(49160, "AB.ROS"));
+  SaveFile save("short.ros", WithMarker(49160, "AB.ROS"));
   EXPECT_EQ(save.Players.Count(), 0);
 }
 
 TEST(SaveLoad, EmptySlotsAreDroppedAndSlotOrderKept) {
-  TSaveFixture fixture(sfRoster, 3);
+  SaveFixture fixture(sfRoster, 3);
   fixture.AddPlayer(9, "Nine", "Player").AddPlayer(5, "Five", "Player");
-  TQuorvaleGameSave save("x.ros", fixture.Bytes());
+  SaveFile save("x.ros", fixture.Bytes());
   ASSERT_EQ(save.Players.Count(), 2);
   EXPECT_EQ(save.Players.Items(0)->SlotIndex, 5);
   EXPECT_EQ(save.Players.Items(1)->SlotIndex, 9);
@@ -88,25 +88,25 @@ TEST(SaveLoad, EmptySlotsAreDroppedAndSlotOrderKept) {
   try {
     save.Players.Items(2);
     ADD_FAILURE();
-  } catch (const EListError& e) {
+  } catch (const ListError& e) {
     EXPECT_STREQ(e.what(), "List index out of bounds (2)");
   }
-  EXPECT_THROW(save.Players.Items(-1), EListError);
+  EXPECT_THROW(save.Players.Items(-1), ListError);
 }
 
 TEST(SaveLoad, AFileEndingInsideTheTableReadsTheMissingBytesAsZero) {
-  TSaveFixture fixture(sfRoster, 4);
+  SaveFixture fixture(sfRoster, 4);
   fixture.AddPlayer(0, "Full", "Record").AddPlayer(1, "Cut", "Short");
   fixture.Record(1)[217] = 0x77;  // height, lost with the cut
   auto bytes = fixture.Bytes();
   // Keep the names (they lie after the table): move them to a file that
   // only holds the table up to slot 1, byte 100.
-  TQuorvaleGameSave full("f.ros", bytes);
-  const size_t cut = TSaveFixture::SlotOffset(kRosterTableOffset, 1) + 100;
+  SaveFile full("f.ros", bytes);
+  const size_t cut = SaveFixture::SlotOffset(kRosterTableOffset, 1) + 100;
   bytes.resize(cut);
-  TQuorvaleGameSave save("cut.ros", bytes);
+  SaveFile save("cut.ros", bytes);
   ASSERT_EQ(save.Players.Count(), 2);
-  const TQVLPlayer& p = *save.Players.Items(1);
+  const Player& p = *save.Players.Items(1);
   EXPECT_EQ(p.Height, 0);
   EXPECT_EQ(p.GetAttribute(31), 0);
   EXPECT_EQ(p.Photo, full.Players.Items(1)->Photo);
@@ -116,18 +116,18 @@ TEST(SaveLoad, AFileEndingInsideTheTableReadsTheMissingBytesAsZero) {
 
 class SaveFiles : public ::testing::Test {
  protected:
-  TTempDir Dir;
+  TempDir Dir;
 };
 
 TEST_F(SaveFiles, OpenAndSaveWithoutEditLeavesNoisyFilesByteIdentical) {
   for (auto kind : {sfRoster, sfFranchise}) {
     for (uint64_t seed : {1u, 2u, 3u}) {
-      TSaveFixture fixture(kind, seed);
+      SaveFixture fixture(kind, seed);
       for (int slot = 0; slot < kSlotCount; slot += 7)
         fixture.AddPlayer(slot, "Pat", "Doe", slot % 2 == 1);
       const auto path = fixture.Write(Dir.Path(), "a.sav");
       const auto before = ReadBytes(path);
-      TQuorvaleGameSave save(path.string());
+      SaveFile save(path.string());
       EXPECT_EQ(save.Players.Count(), (kSlotCount + 6) / 7);
       save.Save();
       EXPECT_EQ(ReadBytes(path), before) << "kind " << int(kind) << " seed " << seed;
@@ -136,35 +136,35 @@ TEST_F(SaveFiles, OpenAndSaveWithoutEditLeavesNoisyFilesByteIdentical) {
 }
 
 TEST_F(SaveFiles, AFileChangedByAnotherProgramIsNotOverwrittenUnlessAskedThenOnlyTheChangedPlayers) {
-  TSaveFixture fixture(sfRoster, 8);
+  SaveFixture fixture(sfRoster, 8);
   fixture.AddPlayer(0, "Ann", "First").AddPlayer(2, "Cid", "Third").AddPlayer(5, "Eve", "Sixth");
   const auto path = fixture.Write(Dir.Path(), "r.ros");
-  TQuorvaleGameSave save(path.string());
+  SaveFile save(path.string());
   save.Players.Items(1)->Jersey = 42;
 
   // Someone else rewrites the file meanwhile: new noise everywhere, slot 1
   // filled, slot 5 emptied, Ann's record changed.
-  TSaveFixture other(sfRoster, 9);
+  SaveFixture other(sfRoster, 9);
   other.AddPlayer(0, "Zed", "Other").AddPlayer(1, "Yan", "Other").AddPlayer(2, "Cid", "Third");
   auto replaced = other.Bytes();
   WriteFile(path, replaced);
-  EXPECT_THROW(save.Save(), EFileChangedOnDisk);
+  EXPECT_THROW(save.Save(), FileChangedOnDisk);
   EXPECT_EQ(ReadBytes(path), replaced);
   EXPECT_EQ(save.ChangedSlots(), std::vector<int32_t>{2});
 
   save.SaveOverChanges();
   auto expected = replaced;
-  TQVLPlayer& cid = *save.Players.Items(2);
+  Player& cid = *save.Players.Items(2);
   ASSERT_EQ(cid.SlotIndex, 2);
-  std::memcpy(expected.data() + TSaveFixture::SlotOffset(kRosterTableOffset, 2), cid.RawRecord.data(), kRecordSize);
+  std::memcpy(expected.data() + SaveFixture::SlotOffset(kRosterTableOffset, 2), cid.RawRecord.data(), kRecordSize);
   const auto after = ReadBytes(path);
   EXPECT_EQ(after, expected);
-  EXPECT_EQ(after[TSaveFixture::SlotOffset(kRosterTableOffset, 2) + 35] >> 1, 42);
+  EXPECT_EQ(after[SaveFixture::SlotOffset(kRosterTableOffset, 2) + 35] >> 1, 42);
 
   // The save now holds the file as written: the other program's players,
   // and nothing left to write.
   std::vector<std::string> names;
-  for (const TQVLPlayer* p : save.Players) names.push_back(p->FirstName);
+  for (const Player* p : save.Players) names.push_back(p->FirstName);
   EXPECT_EQ(names, (std::vector<std::string>{"Zed", "Yan", "Cid"}));
   EXPECT_TRUE(save.ChangedSlots().empty());
   save.Save();
@@ -172,25 +172,25 @@ TEST_F(SaveFiles, AFileChangedByAnotherProgramIsNotOverwrittenUnlessAskedThenOnl
 }
 
 TEST_F(SaveFiles, AFileReplacedByAnotherKindOrCutShortIsNeverWritten) {
-  TSaveFixture fixture(sfRoster, 16);
+  SaveFixture fixture(sfRoster, 16);
   fixture.AddPlayer(0, "Ann", "First");
   const auto path = fixture.Write(Dir.Path(), "r.ros");
-  TQuorvaleGameSave save(path.string());
+  SaveFile save(path.string());
   save.Players.Items(0)->Jersey = 9;
 
-  TSaveFixture franchise(sfFranchise, 16);
+  SaveFixture franchise(sfFranchise, 16);
   franchise.AddPlayer(0, "Ann", "First");
   auto cut = fixture.Bytes();
   cut.resize(kRosterTableOffset + 100);
   for (const auto& contents : {franchise.Bytes(), cut}) {
     WriteFile(path, contents);
-    for (auto save_ : {&TQuorvaleGameSave::Save, &TQuorvaleGameSave::SaveOverChanges}) {
+    for (auto save_ : {&SaveFile::Save, &SaveFile::SaveOverChanges}) {
       try {
         (save.*save_)();
         ADD_FAILURE() << "saved";
-      } catch (const EFileChangedOnDisk&) {
+      } catch (const FileChangedOnDisk&) {
         ADD_FAILURE() << "offered to save over it";
-      } catch (const EFileError& e) {
+      } catch (const FileError& e) {
         EXPECT_EQ(e.FileName(), path.string());
         EXPECT_NE(std::string(e.what()).find("nothing was written"), std::string::npos) << e.what();
       }
@@ -201,46 +201,46 @@ TEST_F(SaveFiles, AFileReplacedByAnotherKindOrCutShortIsNeverWritten) {
 }
 
 TEST_F(SaveFiles, PhotoZeroIsNeverWrittenBecauseItEmptiesTheSlot) {
-  TSaveFixture fixture(sfRoster, 17);
+  SaveFixture fixture(sfRoster, 17);
   fixture.AddPlayer(0, "Ann", "First");
   const auto path = fixture.Write(Dir.Path(), "r.ros");
   const auto before = ReadBytes(path);
-  TQuorvaleGameSave save(path.string());
+  SaveFile save(path.string());
   save.Players.Items(0)->Photo = 0;
   try {
     save.Save();
     ADD_FAILURE() << "saved";
-  } catch (const ERangeError& e) {
+  } catch (const RangeError& e) {
     EXPECT_NE(std::string(e.what()).find("empty slot"), std::string::npos) << e.what();
   }
   EXPECT_EQ(ReadBytes(path), before);
 }
 
 TEST_F(SaveFiles, AFieldThatDoesNotFitStopsTheSaveBeforeAnythingIsWritten) {
-  TSaveFixture fixture(sfRoster, 10);
+  SaveFixture fixture(sfRoster, 10);
   fixture.AddPlayer(0, "Ann", "First").AddPlayer(3, "Bo", "Fourth");
   const auto path = fixture.Write(Dir.Path(), "r.ros");
   const auto before = ReadBytes(path);
-  TQuorvaleGameSave save(path.string());
+  SaveFile save(path.string());
   save.Players.Items(0)->Jersey = 7;  // fine, but must not be written alone
   save.Players.Items(1)->Photo = 70000;
-  EXPECT_THROW(save.Save(), ERangeError);
+  EXPECT_THROW(save.Save(), RangeError);
   EXPECT_EQ(ReadBytes(path), before);
   EXPECT_EQ(save.Players.Items(0)->Jersey, 7);
 }
 
 TEST_F(SaveFiles, SaveKeepsPermissionsAndLeavesNoTemporaryFile) {
-  TSaveFixture fixture(sfRoster, 12);
+  SaveFixture fixture(sfRoster, 12);
   fixture.AddPlayer(0, "Ann", "First");
   const auto path = fixture.Write(Dir.Path(), "r.ros");
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  TQuorvaleGameSave save(path.string());
+  SaveFile save(path.string());
   save.Players.Items(0)->Jersey = 12;
   save.Save();
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path()), fs::directory_iterator()), 1);
-  EXPECT_EQ(TQuorvaleGameSave(path.string()).Players.Items(0)->Jersey, 12);
+  EXPECT_EQ(SaveFile(path.string()).Players.Items(0)->Jersey, 12);
 }
 
 // Runs f with the process unable to write files larger than limit bytes;
@@ -259,17 +259,17 @@ void WithFileSizeLimit(rlim_t limit, F f) {
 }
 
 TEST_F(SaveFiles, AFailedWriteLeavesTheFileIntactReportsItAndKeepsTheEdits) {
-  TSaveFixture fixture(sfRoster, 13);
+  SaveFixture fixture(sfRoster, 13);
   fixture.AddPlayer(0, "Ann", "First");
   const auto path = fixture.Write(Dir.Path(), "r.ros");
   const auto before = ReadBytes(path);
-  TQuorvaleGameSave save(path.string());
+  SaveFile save(path.string());
   save.Players.Items(0)->Jersey = 55;
   WithFileSizeLimit(4096, [&] {
     try {
       save.Save();
       ADD_FAILURE() << "saved";
-    } catch (const EFileError& e) {
+    } catch (const FileError& e) {
       EXPECT_EQ(e.FileName(), path.string());
       EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos);
       EXPECT_FALSE(e.Reason().empty());
@@ -279,19 +279,19 @@ TEST_F(SaveFiles, AFailedWriteLeavesTheFileIntactReportsItAndKeepsTheEdits) {
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path()), fs::directory_iterator()), 1);
   EXPECT_EQ(save.Players.Items(0)->Jersey, 55);
   save.Save();  // and the user can try again
-  EXPECT_EQ(TQuorvaleGameSave(path.string()).Players.Items(0)->Jersey, 55);
+  EXPECT_EQ(SaveFile(path.string()).Players.Items(0)->Jersey, 55);
 }
 
 TEST_F(SaveFiles, AReadOnlyFolderLeavesTheFileIntactAndReports) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  TSaveFixture fixture(sfRoster, 14);
+  SaveFixture fixture(sfRoster, 14);
   fixture.AddPlayer(0, "Ann", "First");
   const auto path = fixture.Write(Dir.Path(), "r.ros");
   const auto before = ReadBytes(path);
-  TQuorvaleGameSave save(path.string());
+  SaveFile save(path.string());
   save.Players.Items(0)->Jersey = 56;
   fs::permissions(Dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_THROW(save.Save(), EFileError);
+  EXPECT_THROW(save.Save(), FileError);
   fs::permissions(Dir.Path(), fs::perms::owner_all);
   EXPECT_EQ(ReadBytes(path), before);
 }
@@ -299,38 +299,38 @@ TEST_F(SaveFiles, AReadOnlyFolderLeavesTheFileIntactAndReports) {
 TEST_F(SaveFiles, MissingFilesAreReportedWithTheirName) {
   const auto path = (Dir / "gone.ros").string();
   try {
-    TQuorvaleGameSave save(path);
+    SaveFile save(path);
     ADD_FAILURE();
-  } catch (const EFileError& e) {
+  } catch (const FileError& e) {
     EXPECT_EQ(e.FileName(), path);
     EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + path + "\". " + e.Reason());
   }
   // A file deleted between load and save: nothing is created.
-  TSaveFixture fixture(sfRoster, 15);
+  SaveFixture fixture(sfRoster, 15);
   fixture.AddPlayer(0, "Ann", "First");
   const auto saved = fixture.Write(Dir.Path(), "r.ros");
-  TQuorvaleGameSave save(saved.string());
+  SaveFile save(saved.string());
   fs::remove(saved);
-  EXPECT_THROW(save.Save(), EFileError);
+  EXPECT_THROW(save.Save(), FileError);
   EXPECT_FALSE(fs::exists(saved));
 }
 
 TEST(PlayerLists, OwningListsFreeTheirItemsNonOwningOnesDoNot) {
-  struct TCounted {
-    explicit TCounted(int& alive) : Alive(alive) { ++Alive; }
-    ~TCounted() { --Alive; }
+  struct Counted {
+    explicit Counted(int& alive) : Alive(alive) { ++Alive; }
+    ~Counted() { --Alive; }
     int& Alive;
   };
   int alive = 0;
-  auto* kept = new TCounted(alive);
+  auto* kept = new Counted(alive);
   {
-    TObjectList<TCounted> refs(false);
+    ObjectList<Counted> refs(false);
     refs.Add(kept);
     refs.Clear();
     EXPECT_EQ(alive, 1);
-    TObjectList<TCounted> owner(true);
+    ObjectList<Counted> owner(true);
     owner.Add(kept);
-    owner.Add(std::make_unique<TCounted>(alive));
+    owner.Add(std::make_unique<Counted>(alive));
     EXPECT_EQ(alive, 2);
   }
   EXPECT_EQ(alive, 0);

@@ -6,17 +6,17 @@
 #include <memory>
 #include <vector>
 
-#include "data/QVLGameSave.h"
-#include "data/QVLGlobalUpdate.h"
+#include "data/SaveFile.h"
+#include "data/GlobalUpdate.h"
 #include "support/SaveFixture.h"
 
 namespace qvl {
 namespace {
 
-using enum TUpdateType;
+using enum UpdateType;
 
-constexpr TAttributeRange kNormal{0, 99};
-constexpr TAttributeRange kLarge{0, 127};
+constexpr AttributeRange kNormal{0, 99};
+constexpr AttributeRange kLarge{0, 127};
 
 TEST(GlobalUpdate, AttributeRange) {
   EXPECT_EQ(AttributeRangeFor(false).MinAttributeValue, 0);
@@ -26,28 +26,28 @@ TEST(GlobalUpdate, AttributeRange) {
 }
 
 TEST(GlobalUpdate, PercentageRoundsHalfToEvenOnBothSidesOfZero) {
-  struct TCase {
+  struct Case {
     int Value, Percent, Result;
   };
-  const TCase cases[] = {
+  const Case cases[] = {
       {45, 10, 4},   {55, 10, 6},   {65, 10, 6},   {35, 10, 4},    {25, 10, 2},   {60, 10, 6},
       {45, -10, -4}, {55, -10, -6}, {65, -10, -6}, {60, -10, -6},  {50, -1, 0},   {150, -1, -2},
       {99, -1, -1},  {7, -1, 0},    {1, 50, 0},    {3, 50, 2},     {0, 77, 0},    {99, 200, 198},
       {-3, 50, -2},  {-5, 10, 0},   {INT_MAX, INT_MAX, INT_MAX},   {INT_MIN, INT_MAX, INT_MIN},
   };
-  for (const TCase& c : cases)
+  for (const Case& c : cases)
     EXPECT_EQ(RoundedPercentage(c.Value, c.Percent), c.Result) << c.Value << " * " << c.Percent << "%";
 }
 
 TEST(GlobalUpdate, NewValueIsComputedThenLimitedThenClippedIntoTheRange) {
-  struct TCase {
+  struct Case {
     int Current, V;
-    TUpdateType Type;
+    UpdateType Type;
     int Lo, Hi;
-    TAttributeRange Range;
+    AttributeRange Range;
     int Result;
   };
-  const TCase cases[] = {
+  const Case cases[] = {
       // Percentage, ties to even.
       {45, 10, utPercentage, 0, 99, kNormal, 49},
       {55, 10, utPercentage, 0, 99, kNormal, 61},
@@ -81,7 +81,7 @@ TEST(GlobalUpdate, NewValueIsComputedThenLimitedThenClippedIntoTheRange) {
       {127, INT_MAX, utPercentage, INT_MIN, INT_MAX, kLarge, 127},
       {127, INT_MIN, utPercentage, INT_MIN, INT_MAX, kLarge, 0},
   };
-  for (const TCase& c : cases)
+  for (const Case& c : cases)
     EXPECT_EQ(UpdatedValue(c.Current, c.V, c.Type, c.Lo, c.Hi, c.Range), c.Result)
         << "current " << c.Current << ", v " << c.V << ", type " << static_cast<int>(c.Type) << ", lo "
         << c.Lo << ", hi " << c.Hi << ", max " << c.Range.MaxAttributeValue;
@@ -89,30 +89,30 @@ TEST(GlobalUpdate, NewValueIsComputedThenLimitedThenClippedIntoTheRange) {
 
 // A save whose players have the given tier and position codes, in this
 // order, every attribute n set to 40 + n.
-struct TPlayers {
-  explicit TPlayers(const std::vector<std::array<int, 2>>& tierAndPosition) {
-    test::TSaveFixture fixture(sfRoster, 11);
+struct Players {
+  explicit Players(const std::vector<std::array<int, 2>>& tierAndPosition) {
+    test::SaveFixture fixture(sfRoster, 11);
     for (size_t i = 0; i < tierAndPosition.size(); ++i)
       fixture.AddPlayer(static_cast<int>(2 * i + 1), "P" + std::to_string(i), "X");
-    Save = std::make_unique<TQuorvaleGameSave>("global.ros", fixture.Bytes());
+    Save = std::make_unique<SaveFile>("global.ros", fixture.Bytes());
     for (size_t i = 0; i < tierAndPosition.size(); ++i) {
-      TQVLPlayer& p = Player(static_cast<int>(i));
+      Player& p = At(static_cast<int>(i));
       p.Tier = tierAndPosition[i][0];
       p.Position = tierAndPosition[i][1];
       for (int n = 1; n <= kAttributeCount; ++n) p.SetAttribute(n, 40 + n);
     }
   }
-  TQVLPlayer& Player(int i) const { return *Save->Players.Items(i); }
-  std::unique_ptr<TQuorvaleGameSave> Save;
+  Player& At(int i) const { return *Save->Players.Items(i); }
+  std::unique_ptr<SaveFile> Save;
 };
 
 TEST(GlobalUpdate, ChoosesPlayersByTierAndPositionCodeInListOrder) {
-  const TPlayers players({{0, 0}, {1, 10}, {2, 16}, {3, 3}, {1, 200}, {4, 0}, {2, 17}});
+  const Players players({{0, 0}, {1, 10}, {2, 16}, {3, 3}, {1, 200}, {4, 0}, {2, 17}});
   std::set<int> allPositions;
   for (int code = 0; code <= 16; ++code) allPositions.insert(code);
   const auto pick = [&](std::vector<int> indexes) {
-    std::vector<TQVLPlayer*> expected;
-    for (int i : indexes) expected.push_back(&players.Player(i));
+    std::vector<Player*> expected;
+    for (int i : indexes) expected.push_back(&players.At(i));
     return expected;
   };
 
@@ -124,10 +124,10 @@ TEST(GlobalUpdate, ChoosesPlayersByTierAndPositionCodeInListOrder) {
 }
 
 TEST(GlobalUpdate, ApplyUpdateChangesOnlyTheChosenAttributesOfTheChosenPlayers) {
-  const TPlayers players({{1, 0}, {1, 0}, {1, 0}});
-  TQVLPlayer& first = players.Player(0);
-  TQVLPlayer& third = players.Player(2);
-  const auto untouched = players.Player(1).Attributes;
+  const Players players({{1, 0}, {1, 0}, {1, 0}});
+  Player& first = players.At(0);
+  Player& third = players.At(2);
+  const auto untouched = players.At(1).Attributes;
 
   // Attribute numbers outside 1..31 (as a long attribute name file offers
   // them) change nothing; the first player listed twice is updated twice,
@@ -142,7 +142,7 @@ TEST(GlobalUpdate, ApplyUpdateChangesOnlyTheChosenAttributesOfTheChosenPlayers) 
     EXPECT_EQ(third.GetAttribute(n), chosen ? once : 40 + n) << n;
   }
   EXPECT_EQ(first.GetAttribute(20), 73);  // 60 -> 66 -> 73
-  EXPECT_EQ(players.Player(1).Attributes, untouched);
+  EXPECT_EQ(players.At(1).Attributes, untouched);
 
   const auto before = third.Attributes;
   UpdateAttribute(third, 0, 5, utFixed, 0, 99, kNormal);

@@ -8,38 +8,38 @@
 #include <string>
 #include <vector>
 
-#include "data/QVLAttributeNames.h"
-#include "data/QVLGameSave.h"
-#include "data/QVLGridColumns.h"
+#include "data/AttributeNames.h"
+#include "data/SaveFile.h"
+#include "data/GridColumns.h"
 #include "support/SaveFixture.h"
 
 namespace qvl {
 namespace {
 
-std::set<std::string_view> NamesWhere(bool (*test)(const TGridColumn&)) {
+std::set<std::string_view> NamesWhere(bool (*test)(const GridColumn&)) {
   std::set<std::string_view> names;
-  for (const TGridColumn& column : GridColumns())
+  for (const GridColumn& column : GridColumns())
     if (test(column)) names.insert(column.Name);
   return names;
 }
 
 TEST(GridColumns, Bands) {
-  struct TBand {
+  struct Band {
     std::string_view Caption;
     int Width;
     bool FixedLeft, Movable, OwnColumnsOnly;
-    TCaptionAlignment Alignment;
+    CaptionAlignment Alignment;
   };
-  using enum TCaptionAlignment;
-  const TBand expected[] = {
+  using enum CaptionAlignment;
+  const Band expected[] = {
       {"Players", 245, true, false, true, caCentre},    {"Info", 157, false, true, true, caCentre},
       {"Abilities", 463, false, true, true, caLeft},    {"Attributes", kDefaultWidth, false, true, true, caLeft},
       {"Appearance", 600, false, true, true, caLeft},   {"Equipment", 2000, false, true, false, caLeft},
   };
   ASSERT_EQ(GridBands().size(), std::size(expected));
   for (int i = 0; i < kGridBandCount; ++i) {
-    const TGridBand& band = GridBands()[static_cast<size_t>(i)];
-    const TBand& e = expected[i];
+    const GridBand& band = GridBands()[static_cast<size_t>(i)];
+    const Band& e = expected[i];
     EXPECT_EQ(band.Index, i);
     EXPECT_EQ(band.Caption, e.Caption);
     EXPECT_EQ(band.Width, e.Width) << e.Caption;
@@ -55,13 +55,13 @@ TEST(GridColumns, EveryItemHasItsIndexAUniqueNameAndAFreePlaceInItsBand) {
   std::set<std::string_view> names;
   std::map<int, std::set<int>> places;  // band -> positions taken
   for (int i = 0; i < kGridColumnCount; ++i) {
-    const TGridColumn& column = GridColumns()[static_cast<size_t>(i)];
+    const GridColumn& column = GridColumns()[static_cast<size_t>(i)];
     EXPECT_EQ(column.Item, i) << column.Name;
     EXPECT_TRUE(names.insert(column.Name).second) << column.Name;
     EXPECT_TRUE(places[column.Band].insert(column.BandPos).second) << column.Name;
     EXPECT_EQ(FindGridColumn(column.Name), &column);
-    EXPECT_EQ(column.Field != nullptr, column.Source == TValueSource::vsField) << column.Name;
-    EXPECT_EQ(column.Vocabulary.empty(), column.Rule != TDisplayRule::drVocabulary) << column.Name;
+    EXPECT_EQ(column.Field != nullptr, column.Source == ValueSource::vsField) << column.Name;
+    EXPECT_EQ(column.Vocabulary.empty(), column.Rule != DisplayRule::drVocabulary) << column.Name;
   }
   // Each band's columns sit at 0, 1, 2, ... without gaps.
   const std::map<int, size_t> sizes{{0, 3}, {1, 4}, {2, 1}, {3, 31}, {4, 9}, {5, 21}};
@@ -73,21 +73,21 @@ TEST(GridColumns, EveryItemHasItsIndexAUniqueNameAndAFreePlaceInItsBand) {
 }
 
 TEST(GridColumns, SpecialColumns) {
-  EXPECT_EQ(NamesWhere([](const TGridColumn& c) { return !c.Shown; }),
+  EXPECT_EQ(NamesWhere([](const GridColumn& c) { return !c.Shown; }),
             (std::set<std::string_view>{"PlayerTypeCol", "PlayerCol", "InvisibleCol"}));
-  EXPECT_EQ(NamesWhere([](const TGridColumn& c) { return !c.Customizable; }),
+  EXPECT_EQ(NamesWhere([](const GridColumn& c) { return !c.Customizable; }),
             (std::set<std::string_view>{"PlayerCol"}));
-  EXPECT_EQ(NamesWhere([](const TGridColumn& c) { return !c.Movable; }),
+  EXPECT_EQ(NamesWhere([](const GridColumn& c) { return !c.Movable; }),
             (std::set<std::string_view>{"FirstNameCol", "LastNameCol"}));
-  EXPECT_EQ(NamesWhere([](const TGridColumn& c) { return c.Centred; }),
+  EXPECT_EQ(NamesWhere([](const GridColumn& c) { return c.Centred; }),
             (std::set<std::string_view>{"PosCol", "jerseyColumn", "PlayerTypeCol"}));
-  EXPECT_EQ(NamesWhere([](const TGridColumn& c) { return c.IsText(); }),
+  EXPECT_EQ(NamesWhere([](const GridColumn& c) { return c.IsText(); }),
             (std::set<std::string_view>{"FirstNameCol", "LastNameCol", "PosCol", "AbilitiesCol", "InvisibleCol"}));
 
-  const TGridColumn& key = GridColumns()[kPlayerItem];
+  const GridColumn& key = GridColumns()[kPlayerItem];
   EXPECT_EQ(key.Name, "PlayerCol");
   EXPECT_EQ(key.Caption, "");
-  const TGridColumn& shoe = *FindGridColumn("InvisibleCol");
+  const GridColumn& shoe = *FindGridColumn("InvisibleCol");
   EXPECT_EQ(shoe.Caption, "Shoe");
   EXPECT_EQ(shoe.Width, 0);
   EXPECT_EQ(shoe.MinWidth, 0);
@@ -97,7 +97,7 @@ TEST(GridColumns, SpecialColumns) {
 
 TEST(GridColumns, AttributeColumnsCarryTheBuiltInCaptions) {
   for (int n = 1; n <= kAttributeCount; ++n) {
-    const TGridColumn& column = AttributeColumn(n);
+    const GridColumn& column = AttributeColumn(n);
     EXPECT_EQ(column.Item, 10 + n);
     EXPECT_EQ(column.Name, "Attr" + std::to_string(n) + "Col");
     EXPECT_EQ(column.Caption, DefaultAttributeCaption(n));
@@ -112,12 +112,12 @@ TEST(GridColumns, AttributeColumnsCarryTheBuiltInCaptions) {
 
 // One player at slot 9 whose every value differs from its neighbours', so a
 // column reading the wrong field shows the wrong text.
-struct TOnePlayer {
-  TOnePlayer() {
-    test::TSaveFixture fixture(sfRoster, 3);
+struct OnePlayer {
+  OnePlayer() {
+    test::SaveFixture fixture(sfRoster, 3);
     fixture.AddPlayer(9, "Joe", "Namath");
-    Save = std::make_unique<TQuorvaleGameSave>("grid.ros", fixture.Bytes());
-    TQVLPlayer& p = Player();
+    Save = std::make_unique<SaveFile>("grid.ros", fixture.Bytes());
+    Player& p = Get();
     p.Position = 10;
     p.Jersey = 54;
     p.PlayerType = 7;
@@ -156,12 +156,12 @@ struct TOnePlayer {
     p.Turtleneck = 3;
     p.LegPads = 2;
   }
-  TQVLPlayer& Player() const { return *Save->Players.Items(0); }
-  std::unique_ptr<TQuorvaleGameSave> Save;
+  Player& Get() const { return *Save->Players.Items(0); }
+  std::unique_ptr<SaveFile> Save;
 };
 
 TEST(GridColumns, EveryColumnShowsItsOwnValueByItsOwnRule) {
-  const TOnePlayer one;
+  const OnePlayer one;
   const std::map<std::string_view, std::string> expected{
       {"FirstNameCol", "Joe"},
       {"LastNameCol", "Namath"},
@@ -202,9 +202,9 @@ TEST(GridColumns, EveryColumnShowsItsOwnValueByItsOwnRule) {
       {"TurtleNeckCol", "Team"},
       {"LegPadsCol", "Heavy"},
   };
-  for (const TGridColumn& column : GridColumns()) {
-    const std::string text = CellText(column, one.Player());
-    if (column.Source == TValueSource::vsAttribute)
+  for (const GridColumn& column : GridColumns()) {
+    const std::string text = CellText(column, one.Get());
+    if (column.Source == ValueSource::vsAttribute)
       EXPECT_EQ(text, std::to_string(60 + column.Attribute)) << column.Name;
     else if (expected.contains(column.Name))
       EXPECT_EQ(text, expected.at(column.Name)) << column.Name;
@@ -214,18 +214,18 @@ TEST(GridColumns, EveryColumnShowsItsOwnValueByItsOwnRule) {
 }
 
 TEST(GridColumns, ValuesKeepTheCodeWhileTheTextNamesIt) {
-  const TOnePlayer one;
-  TQVLPlayer& p = one.Player();
-  EXPECT_EQ(CellValue(*FindGridColumn("TierCol"), p), TCellValue(int64_t{2}));
-  EXPECT_EQ(CellValue(*FindGridColumn("HeightColumn"), p), TCellValue(int64_t{74}));
-  EXPECT_EQ(CellValue(*FindGridColumn("LeftWristCol"), p), TCellValue(int64_t{11}));
-  EXPECT_EQ(CellValue(GridColumns()[kPlayerItem], p), TCellValue(int64_t{9}));
+  const OnePlayer one;
+  Player& p = one.Get();
+  EXPECT_EQ(CellValue(*FindGridColumn("TierCol"), p), CellContent(int64_t{2}));
+  EXPECT_EQ(CellValue(*FindGridColumn("HeightColumn"), p), CellContent(int64_t{74}));
+  EXPECT_EQ(CellValue(*FindGridColumn("LeftWristCol"), p), CellContent(int64_t{11}));
+  EXPECT_EQ(CellValue(GridColumns()[kPlayerItem], p), CellContent(int64_t{9}));
   // The position column holds text, so it sorts and filters by the name.
-  EXPECT_EQ(CellValue(*FindGridColumn("PosCol"), p), TCellValue(std::string("OLB")));
+  EXPECT_EQ(CellValue(*FindGridColumn("PosCol"), p), CellContent(std::string("OLB")));
 
   // A filter list value is named by the same rule as the cell.
-  EXPECT_EQ(CellText(*FindGridColumn("TierCol"), TCellValue(int64_t{0})), "-");
-  EXPECT_EQ(CellText(*FindGridColumn("HeightColumn"), TCellValue(int64_t{72})), "6' 0\"");
+  EXPECT_EQ(CellText(*FindGridColumn("TierCol"), CellContent(int64_t{0})), "-");
+  EXPECT_EQ(CellText(*FindGridColumn("HeightColumn"), CellContent(int64_t{72})), "6' 0\"");
 
   // Codes past a vocabulary show as bare numbers, never as an empty cell.
   p.Position = 200;

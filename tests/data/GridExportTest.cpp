@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "data/QVLDemo.h"
-#include "data/QVLEncoding.h"
-#include "data/QVLErrors.h"
-#include "data/QVLFileIO.h"
-#include "data/QVLGameSave.h"
-#include "data/QVLGridExport.h"
+#include "data/DemoSave.h"
+#include "data/Encoding.h"
+#include "data/Errors.h"
+#include "data/FileIO.h"
+#include "data/SaveFile.h"
+#include "data/GridExport.h"
 #include "support/ReadBack.h"
 #include "support/SaveFixture.h"
 
@@ -24,7 +24,7 @@ namespace qvl {
 namespace {
 
 using test::ReadBack;
-using test::TTempDir;
+using test::TempDir;
 
 std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -32,9 +32,9 @@ std::string ReadText(const std::filesystem::path& path) {
 }
 
 // A player decoded from an all-zero record, its fields then set by hand.
-std::unique_ptr<TQVLPlayer> MakePlayer(int slot, const std::string& first, const std::string& last) {
-  TMemoryStream stream(std::vector<uint8_t>(kRecordSize, 0));
-  auto player = std::make_unique<TQVLPlayer>(slot, stream);
+std::unique_ptr<Player> MakePlayer(int slot, const std::string& first, const std::string& last) {
+  MemoryStream stream(std::vector<uint8_t>(kRecordSize, 0));
+  auto player = std::make_unique<Player>(slot, stream);
   player->FirstName = first;
   player->LastName = last;
   return player;
@@ -42,9 +42,9 @@ std::unique_ptr<TQVLPlayer> MakePlayer(int slot, const std::string& first, const
 
 // The cells of a table as the readers report them: texts in UTF-8, numbers
 // as floating-point numbers.
-nlohmann::json ExpectedCells(const std::vector<TExportCell>& row) {
+nlohmann::json ExpectedCells(const std::vector<ExportCell>& row) {
   nlohmann::json cells = nlohmann::json::array();
-  for (const TExportCell& cell : row) {
+  for (const ExportCell& cell : row) {
     if (const auto* number = std::get_if<int64_t>(&cell)) {
       cells.push_back(static_cast<double>(*number));
     } else if (std::get<std::string>(cell).empty()) {
@@ -58,7 +58,7 @@ nlohmann::json ExpectedCells(const std::vector<TExportCell>& row) {
 
 // Compares a workbook read back with the table it was written from: band
 // row over merged cells, caption row, then every cell with its type.
-void ExpectWorkbookHolds(const nlohmann::json& book, const TExportTable& table, const std::string& sheetName) {
+void ExpectWorkbookHolds(const nlohmann::json& book, const ExportTable& table, const std::string& sheetName) {
   ASSERT_TRUE(book.is_object());
   ASSERT_EQ(book["sheets"].size(), 1u);
   const auto& sheet = book["sheets"][0];
@@ -68,7 +68,7 @@ void ExpectWorkbookHolds(const nlohmann::json& book, const TExportTable& table, 
 
   nlohmann::json bandRow = nlohmann::json::array(), merged = nlohmann::json::array();
   int first = 0;
-  for (const TExportBand& band : table.Bands) {
+  for (const ExportBand& band : table.Bands) {
     bandRow.push_back(Latin1ToUtf8(band.Caption));
     for (int k = 1; k < band.ColumnCount; ++k) bandRow.push_back(nullptr);
     if (band.ColumnCount > 1) merged.push_back({0, 1, first, first + band.ColumnCount});  // xlrd: half-open
@@ -78,7 +78,7 @@ void ExpectWorkbookHolds(const nlohmann::json& book, const TExportTable& table, 
   EXPECT_EQ(sheet["merged"], merged);
 
   nlohmann::json captions = nlohmann::json::array();
-  for (const TExportColumn& column : table.Columns) captions.push_back(Latin1ToUtf8(column.Caption));
+  for (const ExportColumn& column : table.Columns) captions.push_back(Latin1ToUtf8(column.Caption));
   EXPECT_EQ(rows[1], captions);
   EXPECT_EQ(sheet["frozen_rows"], 2) << "the caption rows stay in view";
   EXPECT_EQ(sheet["bold"][1][0], true);
@@ -95,25 +95,25 @@ class GridExport : public ::testing::Test {
     Players.push_back(MakePlayer(4, "Ren\xE9", "M\xFCller"));
     Players.push_back(MakePlayer(9, "A;B", "Say \"Hi\""));
     Players.push_back(MakePlayer(2, "Line\r\nBreak", "<b>&'x'</b>"));
-    TQVLPlayer& rene = *Players[0];
+    Player& rene = *Players[0];
     rene.Jersey = 12, rene.Tier = 1, rene.Height = 74, rene.Weight = 225, rene.Photo = 1234;
     rene.SetAttribute(1, 88), rene.SetAttribute(2, 77), rene.SetAttribute(31, 5);
     Players[1]->Tier = 0;
     for (const auto& p : Players) Rows.push_back(p.get());
   }
 
-  std::vector<std::unique_ptr<TQVLPlayer>> Players;
-  std::vector<const TQVLPlayer*> Rows;
-  TTempDir Dir;
+  std::vector<std::unique_ptr<Player>> Players;
+  std::vector<const Player*> Rows;
+  TempDir Dir;
 };
 
 TEST_F(GridExport, TableJoinsNeighbouringColumnsOfABandAndNamesAttributes) {
   // First, Last, #, Tier, Speed, Agility, Height, Attr31, Photo: the
   // attribute band comes back after Height, so it gets a second entry.
-  const TExportTable table = MakeExportTable(Rows, {0, 1, 3, 7, 11, 12, 42, 41, 10}, {"Tempo", "Gewandtheit"});
+  const ExportTable table = MakeExportTable(Rows, {0, 1, 3, 7, 11, 12, 42, 41, 10}, {"Tempo", "Gewandtheit"});
 
   std::vector<std::pair<std::string, int>> bands;
-  for (const TExportBand& b : table.Bands) bands.emplace_back(b.Caption, b.ColumnCount);
+  for (const ExportBand& b : table.Bands) bands.emplace_back(b.Caption, b.ColumnCount);
   EXPECT_EQ(bands, (std::vector<std::pair<std::string, int>>{
                        {"Players", 2}, {"Info", 2}, {"Attributes", 2}, {"Appearance", 1}, {"Attributes", 1},
                        {"Appearance", 1}}));
@@ -121,7 +121,7 @@ TEST_F(GridExport, TableJoinsNeighbouringColumnsOfABandAndNamesAttributes) {
   std::vector<std::string> captions;
   std::vector<int> widths;
   std::vector<bool> numeric;
-  for (const TExportColumn& c : table.Columns) {
+  for (const ExportColumn& c : table.Columns) {
     captions.push_back(c.Caption);
     widths.push_back(c.Width);
     numeric.push_back(c.Numeric);
@@ -134,10 +134,10 @@ TEST_F(GridExport, TableJoinsNeighbouringColumnsOfABandAndNamesAttributes) {
 
   // Rows in the order given; numbers stay numbers, rules give texts.
   ASSERT_EQ(table.Rows.size(), 3u);
-  EXPECT_EQ(table.Rows[0], (std::vector<TExportCell>{"Ren\xE9", "M\xFCller", int64_t{12}, "Gold", int64_t{88},
+  EXPECT_EQ(table.Rows[0], (std::vector<ExportCell>{"Ren\xE9", "M\xFCller", int64_t{12}, "Gold", int64_t{88},
                                                      int64_t{77}, "6' 2\"", int64_t{5}, int64_t{1234}}));
-  EXPECT_EQ(table.Rows[1][3], TExportCell("-"));
-  EXPECT_EQ(table.Rows[2][0], TExportCell("Line\r\nBreak"));
+  EXPECT_EQ(table.Rows[1][3], ExportCell("-"));
+  EXPECT_EQ(table.Rows[2][0], ExportCell("Line\r\nBreak"));
 
   EXPECT_THROW(MakeExportTable(Rows, {0, 69}, {}), std::out_of_range);
   EXPECT_THROW(MakeExportTable(Rows, {-1}, {}), std::out_of_range);
@@ -155,7 +155,7 @@ TEST(GridExportColumns, DefaultColumnsAreTheShownOnesInBandOrder) {
 }
 
 TEST_F(GridExport, TextReadsBackThroughCsvWithEveryCell) {
-  const TExportTable table = MakeExportTable(Rows, {0, 1, 3, 7, 42}, {});
+  const ExportTable table = MakeExportTable(Rows, {0, 1, 3, 7, 42}, {});
   const auto path = Dir / "players.txt";
   WriteTextExport(table, path.string());
 
@@ -179,7 +179,7 @@ TEST_F(GridExport, TextReadsBackThroughCsvWithEveryCell) {
 }
 
 TEST_F(GridExport, HtmlIsOneWellFormedTableWithEverythingEscaped) {
-  const TExportTable table = MakeExportTable(Rows, {0, 1, 3, 7}, {});
+  const ExportTable table = MakeExportTable(Rows, {0, 1, 3, 7}, {});
   const auto path = Dir / "players.html";
   WriteHtmlExport(table, path.string(), "R\xC3\xA9sum\xC3\xA9 <1> & \"2\".ros");
   const std::string page = ReadText(path);
@@ -216,7 +216,7 @@ TEST_F(GridExport, HtmlIsOneWellFormedTableWithEverythingEscaped) {
 }
 
 TEST_F(GridExport, SmallWorkbookLivesInTheMiniStream) {
-  const TExportTable table = MakeExportTable(Rows, {0, 1, 3, 7, 11, 12, 42, 6}, {"Tempo"});
+  const ExportTable table = MakeExportTable(Rows, {0, 1, 3, 7, 11, 12, 42, 6}, {"Tempo"});
   const auto path = Dir / "players.xls";
   WriteXlsExport(table, path.string(), "Roster: [week 1]");
   const auto book = ReadBack("xls", {path.string()});
@@ -242,8 +242,8 @@ TEST_F(GridExport, SmallWorkbookLivesInTheMiniStream) {
 TEST_F(GridExport, LargerWorkbookWithContinuedStringTableLivesInRegularSectors) {
   // 400 players with distinct long names: the shared strings need several
   // CONTINUE records, and names are cut by their ends.
-  std::vector<std::unique_ptr<TQVLPlayer>> many;
-  std::vector<const TQVLPlayer*> rows;
+  std::vector<std::unique_ptr<Player>> many;
+  std::vector<const Player*> rows;
   for (int i = 0; i < 400; ++i) {
     const std::string n = std::to_string(i);
     many.push_back(MakePlayer(i, "F\xE9lix-" + n + std::string(static_cast<size_t>(i % 37), 'a'),
@@ -252,7 +252,7 @@ TEST_F(GridExport, LargerWorkbookWithContinuedStringTableLivesInRegularSectors) 
     many.back()->SetAttribute(1, i % 99);
     rows.push_back(many.back().get());
   }
-  const TExportTable table = MakeExportTable(rows, DefaultExportColumns(), {});
+  const ExportTable table = MakeExportTable(rows, DefaultExportColumns(), {});
   const auto path = Dir / "many.xls";
   WriteXlsExport(table, path.string(), "many");
   const auto book = ReadBack("xls", {path.string()});
@@ -263,13 +263,13 @@ TEST_F(GridExport, LargerWorkbookWithContinuedStringTableLivesInRegularSectors) 
 }
 
 TEST(GridExportDemo, TheWholeDemoRosterReadsBackCellForCell) {
-  TTempDir dir;
+  TempDir dir;
   const auto save = dir / "Demo Roster.ros";
   WriteFileAtomically(save.string(), MakeDemoSave(sfRoster));
-  const TQuorvaleGameSave game(save.string());
-  const std::vector<const TQVLPlayer*> rows(game.Players.begin(), game.Players.end());
+  const SaveFile game(save.string());
+  const std::vector<const Player*> rows(game.Players.begin(), game.Players.end());
   ASSERT_EQ(rows.size(), 1530u);
-  const TExportTable table = MakeExportTable(rows, DefaultExportColumns(), {});
+  const ExportTable table = MakeExportTable(rows, DefaultExportColumns(), {});
 
   WriteXlsExport(table, (dir / "demo.xls").string(), "Demo Roster");
   const auto book = ReadBack("xls", {(dir / "demo.xls").string()});
@@ -281,7 +281,7 @@ TEST(GridExportDemo, TheWholeDemoRosterReadsBackCellForCell) {
   ASSERT_EQ(text["rows"].size(), 1531u);
   for (size_t r = 0; r < table.Rows.size(); ++r) {
     nlohmann::json expected = nlohmann::json::array();
-    for (const TExportCell& cell : table.Rows[r])
+    for (const ExportCell& cell : table.Rows[r])
       expected.push_back(std::holds_alternative<int64_t>(cell) ? std::to_string(std::get<int64_t>(cell))
                                                                : Latin1ToUtf8(std::get<std::string>(cell)));
     ASSERT_EQ(text["rows"][r + 1], expected) << "row " << r;
@@ -295,7 +295,7 @@ TEST(GridExportDemo, TheWholeDemoRosterReadsBackCellForCell) {
 }
 
 TEST_F(GridExport, FailedWritesNameTheFileAndLeaveNothingBehind) {
-  const TExportTable table = MakeExportTable(Rows, {0, 1}, {});
+  const ExportTable table = MakeExportTable(Rows, {0, 1}, {});
   const std::string missing = (Dir / "no" / "folder" / "x").string();
   const std::vector<std::function<void()>> writes{
       [&] { WriteTextExport(table, missing); },
@@ -306,7 +306,7 @@ TEST_F(GridExport, FailedWritesNameTheFileAndLeaveNothingBehind) {
     try {
       write();
       ADD_FAILURE() << "no error";
-    } catch (const EFileError& e) {
+    } catch (const FileError& e) {
       EXPECT_EQ(e.FileName(), missing);
       EXPECT_FALSE(e.Reason().empty());
     }
@@ -315,17 +315,17 @@ TEST_F(GridExport, FailedWritesNameTheFileAndLeaveNothingBehind) {
   // A table the format cannot hold is refused before the old file is touched.
   const auto path = Dir / "big.xls";
   std::ofstream(path) << "old";
-  TExportTable wide;
+  ExportTable wide;
   wide.Columns.resize(257);
-  wide.Rows.push_back(std::vector<TExportCell>(257, int64_t{1}));
-  TExportTable tall;
+  wide.Rows.push_back(std::vector<ExportCell>(257, int64_t{1}));
+  ExportTable tall;
   tall.Columns.resize(1);
-  tall.Rows.resize(65536, std::vector<TExportCell>{int64_t{1}});  // one more than fits below the captions
-  for (const TExportTable* t : {&wide, &tall}) {
+  tall.Rows.resize(65536, std::vector<ExportCell>{int64_t{1}});  // one more than fits below the captions
+  for (const ExportTable* t : {&wide, &tall}) {
     try {
       WriteXlsExport(*t, path.string(), "s");
       ADD_FAILURE() << "no error";
-    } catch (const EFileError& e) {
+    } catch (const FileError& e) {
       EXPECT_EQ(e.FileName(), path.string());
       EXPECT_NE(e.Reason().find("at most"), std::string::npos) << e.Reason();
     }
@@ -333,7 +333,7 @@ TEST_F(GridExport, FailedWritesNameTheFileAndLeaveNothingBehind) {
   }
 
   // A table whose rows do not match its columns is a programming error.
-  TExportTable broken;
+  ExportTable broken;
   broken.Columns.resize(2);
   broken.Rows.push_back({int64_t{1}});
   EXPECT_THROW(TextExport(broken), std::invalid_argument);

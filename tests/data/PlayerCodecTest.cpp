@@ -5,29 +5,29 @@
 #include <bitset>
 #include <cstring>
 
-#include "data/QVLErrors.h"
-#include "data/QVLGameSave.h"
-#include "data/QVLRecordLayout.h"
+#include "data/Errors.h"
+#include "data/SaveFile.h"
+#include "data/RecordLayout.h"
 #include "support/SaveFixture.h"
 
 namespace qvl {
 namespace {
 
-using test::TSaveFixture;
+using test::SaveFixture;
 
 // One occupied slot (slot 0) over a zeroed file unless noise is asked for.
-struct TOnePlayer {
-  explicit TOnePlayer(bool noise = false, uint64_t seed = 7) : Fixture(sfRoster, seed, noise) {
+struct OnePlayer {
+  explicit OnePlayer(bool noise = false, uint64_t seed = 7) : Fixture(sfRoster, seed, noise) {
     Fixture.AddPlayer(0, "John", "Smith");
   }
   std::array<uint8_t, kRecordSize>& Record() { return Fixture.Record(0); }
-  std::unique_ptr<TQuorvaleGameSave> Load() {
-    return std::make_unique<TQuorvaleGameSave>("one.ros", Fixture.Bytes());
+  std::unique_ptr<SaveFile> Load() {
+    return std::make_unique<SaveFile>("one.ros", Fixture.Bytes());
   }
-  TSaveFixture Fixture;
+  SaveFixture Fixture;
 };
 
-std::array<uint8_t, kRecordSize> Encoded(TQVLPlayer& p) {
+std::array<uint8_t, kRecordSize> Encoded(Player& p) {
   p.Encode();
   return p.RawRecord;
 }
@@ -35,11 +35,11 @@ std::array<uint8_t, kRecordSize> Encoded(TQVLPlayer& p) {
 // Where each scalar lives, written out independently of the codec's table
 // so that a slip in either shows: record offset of the big-endian word, its
 // width in bytes, the lowest bit and the number of bits.
-struct TPlace {
+struct Place {
   const char* Name;
   int Offset, Bytes, Bit, Width;
 };
-const TPlace kPlaces[] = {
+const Place kPlaces[] = {
     {"PBP", 8, 2, 0, 16},          {"Photo", 10, 2, 0, 16},         {"NeckRoll", 12, 2, 0, 2},
     {"Sleeves", 12, 2, 2, 2},      {"Muscle", 12, 2, 4, 2},         {"SkinTone", 12, 2, 6, 3},
     {"Turtleneck", 12, 2, 9, 2},   {"EyeBlack", 12, 2, 11, 1},      {"Hand", 12, 2, 12, 1},
@@ -61,7 +61,7 @@ const TPlace kPlaces[] = {
 };
 
 // The record bits a place covers, as a 332-byte mask.
-std::array<uint8_t, kRecordSize> MaskOf(const TPlace& p) {
+std::array<uint8_t, kRecordSize> MaskOf(const Place& p) {
   std::array<uint8_t, kRecordSize> mask{};
   for (int b = p.Bit; b < p.Bit + p.Width; ++b) {
     const int byte = p.Offset + p.Bytes - 1 - b / 8;
@@ -71,19 +71,19 @@ std::array<uint8_t, kRecordSize> MaskOf(const TPlace& p) {
 }
 
 TEST(PlayerCodec, EachFieldDecodesFromItsOwnBitsAndEncodesIntoThemAlone) {
-  for (const TPlace& place : kPlaces) {
+  for (const Place& place : kPlaces) {
     SCOPED_TRACE(place.Name);
-    const TRecordField* field = FindRecordField(place.Name);
+    const RecordField* field = FindRecordField(place.Name);
     ASSERT_NE(field, nullptr);
     const auto mask = MaskOf(place);
 
     // Every bit of the field set, the rest of the record noise: the decoded
     // value is all ones.
-    TOnePlayer one(true, 11);
+    OnePlayer one(true, 11);
     for (size_t i = 8; i < kRecordSize; ++i) one.Record()[i] |= mask[i];
     auto save = one.Load();
     ASSERT_EQ(save->Players.Count(), 1);
-    TQVLPlayer& p = *save->Players.Items(0);
+    Player& p = *save->Players.Items(0);
     EXPECT_EQ(field->Get(p), (int64_t{1} << place.Width) - 1);
 
     // Clearing it in the player clears exactly those bits and nothing else.
@@ -99,9 +99,9 @@ TEST(PlayerCodec, EachFieldDecodesFromItsOwnBitsAndEncodesIntoThemAlone) {
 TEST(PlayerCodec, EveryAbilityHasOneBitOfItsOwn) {
   std::array<uint8_t, kRecordSize> seen{};
   for (int index = 0; index <= MaxAbilityIndex; ++index) {
-    TOnePlayer one;
+    OnePlayer one;
     auto save = one.Load();
-    TQVLPlayer& p = *save->Players.Items(0);
+    Player& p = *save->Players.Items(0);
     const auto before = p.RawRecord;
     p.SetAbility(index, 1);
     const auto after = Encoded(p);
@@ -120,13 +120,13 @@ TEST(PlayerCodec, EveryAbilityHasOneBitOfItsOwn) {
 }
 
 TEST(PlayerCodec, ExamplesFromTheRecordLayout) {
-  TOnePlayer one;
+  OnePlayer one;
   auto& r = one.Record();
   std::memset(r.data() + 16, 0xFF, 4);  // packed word C all ones
   r[10] = 0x01;                         // Photo 256
   r[11] = 0x00;
   auto save = one.Load();
-  TQVLPlayer& p = *save->Players.Items(0);
+  Player& p = *save->Players.Items(0);
   EXPECT_EQ(p.Photo, 256);
   EXPECT_EQ(p.BodyType, 3);
   EXPECT_EQ(p.LeftGloveColor, 7);
@@ -163,11 +163,11 @@ TEST(PlayerCodec, ExamplesFromTheRecordLayout) {
 }
 
 TEST(PlayerCodec, UneditedPlayerEncodesToItsOwnBytesEveryTime) {
-  TOnePlayer one(true, 99);
+  OnePlayer one(true, 99);
   auto save = one.Load();
-  TQVLPlayer& p = *save->Players.Items(0);
+  Player& p = *save->Players.Items(0);
   const auto read = p.RawRecord;
-  TMemoryStream first, second;
+  MemoryStream first, second;
   p.WriteTo(first);
   p.WriteTo(second);
   ASSERT_EQ(first.Size(), size_t{kRecordSize});
@@ -176,24 +176,24 @@ TEST(PlayerCodec, UneditedPlayerEncodesToItsOwnBytesEveryTime) {
 }
 
 TEST(PlayerCodec, ValuesOutsideTheirBitGroupAreRefusedAndNothingChanges) {
-  struct TCase {
+  struct Case {
     const char* Field;
     int64_t Value;
   } cases[] = {{"Photo", 65536}, {"Jersey", 128},    {"BirthYear", 128}, {"Position", 256},
                {"Tier", 4},      {"Weight", 512},    {"Attribute7", 256}, {"Ability3", 2},
                {"Height", -1},   {"FaceMask", 32}};
-  for (const TCase& c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.Field);
-    TOnePlayer one(true, 5);
+    OnePlayer one(true, 5);
     auto save = one.Load();
-    TQVLPlayer& p = *save->Players.Items(0);
+    Player& p = *save->Players.Items(0);
     const auto before = p.RawRecord;
     FindRecordField(c.Field)->Set(p, c.Value);
-    TMemoryStream out;
+    MemoryStream out;
     try {
       p.WriteTo(out);
       ADD_FAILURE() << "accepted";
-    } catch (const ERangeError& e) {
+    } catch (const RangeError& e) {
       const std::string what = e.what();
       EXPECT_NE(what.find("slot 0"), std::string::npos) << what;
       EXPECT_NE(what.find(c.Field), std::string::npos) << what;
@@ -205,9 +205,9 @@ TEST(PlayerCodec, ValuesOutsideTheirBitGroupAreRefusedAndNothingChanges) {
 }
 
 TEST(PlayerCodec, AttributeAndAbilityAccessorsIgnoreNumbersOutsideTheirRange) {
-  TOnePlayer one(true, 3);
+  OnePlayer one(true, 3);
   auto save = one.Load();
-  TQVLPlayer& p = *save->Players.Items(0);
+  Player& p = *save->Players.Items(0);
   p.SetAttribute(1, 77);
   p.SetAttribute(31, 66);
   EXPECT_EQ(p.GetAttribute(1), 77);
@@ -228,9 +228,9 @@ TEST(PlayerCodec, AttributeAndAbilityAccessorsIgnoreNumbersOutsideTheirRange) {
 
 TEST(PlayerCodec, BirthDate) {
   using namespace std::chrono;
-  TOnePlayer one;
+  OnePlayer one;
   auto save = one.Load();
-  TQVLPlayer& p = *save->Players.Items(0);
+  Player& p = *save->Players.Items(0);
 
   p.BirthYear = 84, p.BirthMonth = 12, p.BirthDay = 31;
   EXPECT_EQ(p.GetBirthDate(), year{1984} / 12 / 31);
@@ -249,7 +249,7 @@ TEST(PlayerCodec, BirthDate) {
     try {
       p.GetBirthDate();
       ADD_FAILURE() << m << "/" << d;
-    } catch (const EConvertError& e) {
+    } catch (const ConvertError& e) {
       EXPECT_STREQ(e.what(), "Invalid argument to date encode");
     }
   }
@@ -258,8 +258,8 @@ TEST(PlayerCodec, BirthDate) {
 
   p.SetBirthDate(std::nullopt);  // a dated player loses its date
   EXPECT_FALSE(p.GetBirthDate().has_value());
-  EXPECT_THROW(p.SetBirthDate(year{1899} / 12 / 31), ERangeError);
-  EXPECT_THROW(p.SetBirthDate(year{2028} / 1 / 1), ERangeError);
+  EXPECT_THROW(p.SetBirthDate(year{1899} / 12 / 31), RangeError);
+  EXPECT_THROW(p.SetBirthDate(year{2028} / 1 / 1), RangeError);
   p.SetBirthDate(year{2027} / 12 / 31);
   EXPECT_EQ(p.BirthYear, 127);
 }
@@ -276,7 +276,7 @@ void PutWide(std::vector<uint8_t>& file, size_t at, std::string_view text, bool 
 TEST(NameReading, PlausibleNamesReadInOnePassOthersAreRetried) {
   // A name stands at 24576 + 100, and "Good" at 32768 + 100; which one is
   // taken depends on whether the first looks like a name.
-  struct TCase {
+  struct Case {
     const char* Stored;
     const char* Read;
   } cases[] = {
@@ -284,7 +284,7 @@ TEST(NameReading, PlausibleNamesReadInOnePassOthersAreRetried) {
       {"R2D2", "Good"},         {"Ab/c", "Good"},         {"smith", "Good"},    {"\xC9mile", "Good"},
       {"", "Good"},
   };
-  for (const TCase& c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.Stored);
     std::vector<uint8_t> file(40000, 0x55);
     PutWide(file, 24576 + 100, c.Stored);
@@ -330,9 +330,9 @@ TEST(NameReading, ANameWithoutTerminatorStopsAtTheLengthLimit) {
 }
 
 TEST(NameReading, FixturePlayersAtBothAdjustments) {
-  TSaveFixture fixture(sfFranchise, 21);
+  SaveFixture fixture(sfFranchise, 21);
   fixture.AddPlayer(0, "Anna", "Lowe").AddPlayer(1, "Bert", "High", true).AddPlayer(1553, "Carl", "Last", true);
-  TQuorvaleGameSave save("f.fxg", fixture.Bytes());
+  SaveFile save("f.fxg", fixture.Bytes());
   ASSERT_EQ(save.Players.Count(), 3);
   EXPECT_EQ(save.Players.Items(0)->FullName(), "Anna Lowe");
   EXPECT_EQ(save.Players.Items(1)->FullName(), "Bert High");

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "data/QVLConst.h"
-#include "data/QVLGameSave.h"
-#include "data/QVLRecordLayout.h"
+#include "data/Vocabularies.h"
+#include "data/SaveFile.h"
+#include "data/RecordLayout.h"
 #include "support/SaveFixture.h"
 
 namespace qvl {
@@ -32,12 +32,12 @@ std::string Lower(std::string_view text) {
 }
 
 TEST(Vocabulary, EveryTableHoldsItsTextsInCodeOrder) {
-  struct TCase {
+  struct Case {
     const char* Name;
-    TNameTable Table;
+    NameTable Table;
     std::vector<std::string_view> Texts;
   };
-  const TCase cases[] = {
+  const Case cases[] = {
       {"Position", PositionNames,
        {"QB", "K", "P", "WR", "CB", "FS", "SS", "HB", "FB", "TE", "OLB", "ILB", "C", "G", "T", "DT", "DE"}},
       {"Hand", HandNames, {"Left", "Right"}},
@@ -59,22 +59,22 @@ TEST(Vocabulary, EveryTableHoldsItsTextsInCodeOrder) {
       {"NeckRoll", NeckRollNames, {"None", "Buldge", "Ring", "Board"}},
       {"LegPad", LegPadNames, {"Light", "Medium", "Heavy"}},
   };
-  for (const TCase& c : cases)
+  for (const Case& c : cases)
     EXPECT_TRUE(std::ranges::equal(c.Table, c.Texts)) << c.Name << "Names";
 }
 
 TEST(Vocabulary, TextOfACodeNeverReadsPastItsTable) {
-  struct TCase {
-    TNameTable Table;
+  struct Case {
+    NameTable Table;
     long long Code;
     const char* Text;
   };
-  const TCase cases[] = {
+  const Case cases[] = {
       {PositionNames, 0, "QB"},   {PositionNames, 10, "OLB"}, {PositionNames, 16, "DE"},
       {PositionNames, 17, "17"},  {PositionNames, 255, "255"}, {MuscleNames, 3, "3"},
-      {WristNames, 15, "15"},     {HandNames, -1, "-1"},       {TNameTable{}, 0, "0"},
+      {WristNames, 15, "15"},     {HandNames, -1, "-1"},       {NameTable{}, 0, "0"},
   };
-  for (const TCase& c : cases) EXPECT_EQ(VocabularyText(c.Table, c.Code), c.Text) << c.Code;
+  for (const Case& c : cases) EXPECT_EQ(VocabularyText(c.Table, c.Code), c.Text) << c.Code;
 }
 
 TEST(Vocabulary, AbilityNamesAreAlphabeticalAndOnlyAbility29IsSpelledDifferentlyInTheText) {
@@ -98,12 +98,12 @@ TEST(Vocabulary, AbilityNamesAreAlphabeticalAndOnlyAbility29IsSpelledDifferently
 }
 
 // A save with one player at slot 3 whose ability flags are exactly those given.
-std::unique_ptr<TQuorvaleGameSave> SaveWithAbilities(const std::set<int>& abilities) {
-  test::TSaveFixture fixture(sfRoster, 5);
+std::unique_ptr<SaveFile> SaveWithAbilities(const std::set<int>& abilities) {
+  test::SaveFixture fixture(sfRoster, 5);
   fixture.AddPlayer(3, "Ann", "Lee");
   for (int i = 0; i <= MaxAbilityIndex; ++i)
     FindRecordField("Ability" + std::to_string(i))->Store(fixture.Record(3), abilities.contains(i) ? 1 : 0);
-  return std::make_unique<TQuorvaleGameSave>("abilities.ros", fixture.Bytes());
+  return std::make_unique<SaveFile>("abilities.ros", fixture.Bytes());
 }
 
 TEST(AbilitiesText, ListsTheSetAbilitiesInRecordOrder) {
@@ -121,22 +121,22 @@ TEST(AbilitiesText, ListsTheSetAbilitiesInRecordOrder) {
   for (int i = 0; i <= MaxAbilityIndex; ++i) expected.emplace(AbilityTextName(i));
   EXPECT_EQ(std::set<std::string>(parts.begin(), parts.end()), expected);
 
-  struct TCase {
+  struct Case {
     std::set<int> Abilities;
     const char* Text;
   };
-  const TCase cases[] = {
+  const Case cases[] = {
       {{}, ""},
       {{29}, "4th Quarter Comeback"},
       {{31, 12}, "Bullet Time, Hops"},  // Bullet Time's byte comes first
   };
-  for (const TCase& c : cases)
+  for (const Case& c : cases)
     EXPECT_EQ(SaveWithAbilities(c.Abilities)->Players.Items(0)->AbilitiesText(), c.Text);
 }
 
 TEST(AbilitiesText, OnlyAFlagOfExactlyOneCounts) {
   auto save = SaveWithAbilities({});
-  TQVLPlayer& player = *save->Players.Items(0);
+  Player& player = *save->Players.Items(0);
   player.Abilities[45] = 2;  // QB Evade
   player.Abilities[24] = 1;  // Deep Threat
   EXPECT_EQ(player.AbilitiesText(), "Deep Threat");

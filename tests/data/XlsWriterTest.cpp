@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "data/QVLCompoundFile.h"
-#include "data/QVLEncoding.h"
-#include "data/QVLFileIO.h"
-#include "data/QVLXlsWriter.h"
+#include "data/CompoundFile.h"
+#include "data/Encoding.h"
+#include "data/FileIO.h"
+#include "data/XlsWriter.h"
 #include "support/ReadBack.h"
 #include "support/SaveFixture.h"
 
@@ -19,7 +19,7 @@ namespace qvl {
 namespace {
 
 using test::ReadBack;
-using test::TTempDir;
+using test::TempDir;
 
 std::vector<uint8_t> Noise(size_t size, uint32_t seed) {
   std::mt19937 rng(seed);
@@ -42,7 +42,7 @@ TEST(XlsSheetName, MadeValidFromAnyText) {
   };
   for (const auto& [wanted, expected] : cases) EXPECT_EQ(XlsSheetName(wanted), expected) << Utf16ToUtf8(wanted);
 
-  TXlsSheet sheet;
+  XlsSheet sheet;
   sheet.Name = u"a:b";
   EXPECT_THROW(BuildXlsWorkbookStream(sheet), std::invalid_argument);
 }
@@ -51,7 +51,7 @@ TEST(XlsWriter, StringsCutByRecordEndsReadBackWhole) {
   // Thousands of distinct strings, compressed and 16-bit, of lengths that
   // put string starts and cuts at every distance from the records' ends,
   // plus single strings longer than a whole record in both forms.
-  TXlsSheet sheet;
+  XlsSheet sheet;
   sheet.Name = u"\u20AC Strings";  // a sheet name that needs 16 bits
   sheet.HeaderRows = 1;
   sheet.Rows.push_back({u"Text", u"Number"});
@@ -68,7 +68,7 @@ TEST(XlsWriter, StringsCutByRecordEndsReadBackWhole) {
   for (size_t i = 0; i < texts.size(); ++i)
     sheet.Rows.push_back({texts[i], numbers[i % numbers.size()]});
 
-  TTempDir dir;
+  TempDir dir;
   const auto path = dir / "strings.xls";
   WriteFileAtomically(path.string(), BuildXlsFile(sheet));
   const auto book = ReadBack("xls", {path.string()});
@@ -102,10 +102,10 @@ TEST(XlsWriter, StringHeadersAndCharactersNeverStraddleRecordEnds) {
       u"x",                                     // starts CONTINUE 2: 3 + 1
       std::u16string(4200, u'\u0416') + u"!",   // 4 + 3 + 4108 * 2 = 8223, the rest in CONTINUE 3
   };
-  TXlsSheet sheet;
+  XlsSheet sheet;
   sheet.Name = u"Cuts";
   for (const auto& t : texts) sheet.Rows.push_back({t});
-  TTempDir dir;
+  TempDir dir;
   const auto path = dir / "cuts.xls";
   WriteFileAtomically(path.string(), BuildXlsFile(sheet));
   const auto book = ReadBack("xls", {path.string()});
@@ -117,26 +117,26 @@ TEST(XlsWriter, StringHeadersAndCharactersNeverStraddleRecordEnds) {
 }
 
 TEST(XlsWriter, RefusesWhatTheFormatCannotHold) {
-  TXlsSheet sheet;
+  XlsSheet sheet;
   sheet.Name = u"s";
   sheet.Rows.push_back({std::u16string(kXlsMaxTextLength + 1, u'x')});
   EXPECT_THROW(BuildXlsWorkbookStream(sheet), std::length_error);
   sheet.Rows = {{std::u16string(kXlsMaxTextLength, u'x')}};
   EXPECT_NO_THROW(BuildXlsWorkbookStream(sheet));
-  sheet.Rows = {std::vector<TXlsValue>(257, 1.0)};
+  sheet.Rows = {std::vector<XlsValue>(257, 1.0)};
   EXPECT_THROW(BuildXlsWorkbookStream(sheet), std::length_error);
-  sheet.Rows = {std::vector<TXlsValue>(256, 1.0)};
+  sheet.Rows = {std::vector<XlsValue>(256, 1.0)};
   sheet.MergedRanges = {{0, 0, 3, 1}};
   EXPECT_THROW(BuildXlsWorkbookStream(sheet), std::invalid_argument);
 }
 
-struct TContainerCase {
+struct ContainerCase {
   const char* What;
   std::vector<std::pair<std::u16string, size_t>> Streams;  // name and size
 };
 
 TEST(CompoundFile, StreamsOfEverySizeReadBackFromTheirSectors) {
-  const std::vector<TContainerCase> cases{
+  const std::vector<ContainerCase> cases{
       {"one byte", {{u"Workbook", 1}}},
       {"just below the mini stream cutoff", {{u"Workbook", 4095}}},
       {"at the cutoff", {{u"Workbook", 4096}}},
@@ -145,10 +145,10 @@ TEST(CompoundFile, StreamsOfEverySizeReadBackFromTheirSectors) {
         {u"zz", 9000}}},
       {"more than 109 allocation table sectors", {{u"Workbook", 7'900'000}}},
   };
-  TTempDir dir;
-  for (const TContainerCase& c : cases) {
+  TempDir dir;
+  for (const ContainerCase& c : cases) {
     std::vector<std::vector<uint8_t>> data;
-    std::vector<TCompoundStream> streams;
+    std::vector<CompoundStream> streams;
     for (const auto& [name, size] : c.Streams) data.push_back(Noise(size, static_cast<uint32_t>(size)));
     for (size_t i = 0; i < c.Streams.size(); ++i) streams.push_back({c.Streams[i].first, data[i]});
     const auto file = dir / "file.cfb";
@@ -170,7 +170,7 @@ TEST(CompoundFile, RefusesNamesTheFormatForbids) {
   for (const auto& names : std::vector<std::vector<std::u16string>>{
            {u""}, {std::u16string(32, u'x')}, {u"a/b"}, {u"a:b"}, {u"a!"}, {u"Book", u"BOOK"},
            {u"\u00E9t\u00E9", u"\u00C9T\u00C9"}}) {
-    std::vector<TCompoundStream> streams;
+    std::vector<CompoundStream> streams;
     for (const auto& name : names) streams.push_back({name, data});
     EXPECT_THROW(BuildCompoundFile(streams), std::invalid_argument) << Utf16ToUtf8(names.back());
   }

@@ -5,10 +5,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "shell/QVLAbt.h"
-#include "shell/QVLDM.h"
+#include "shell/AboutDialog.h"
+#include "shell/CommandImages.h"
 #include "support/ModalDriver.h"
-#include "vek/VekBseUtils.h"
+#include "util/SystemInfo.h"
 
 using namespace qvlgui;
 
@@ -31,7 +31,7 @@ void AboutTest::showsSystemAndMemoryLines_data() {
 void AboutTest::showsSystemAndMemoryLines() {
   QFETCH(QLocale, locale);
   QLocale::setDefault(locale);
-  TQVLAbout about;
+  AboutDialog about;
   QLocale::setDefault(QLocale::system());
 
   QCOMPARE(about.windowTitle(), QStringLiteral("About"));
@@ -44,25 +44,25 @@ void AboutTest::showsSystemAndMemoryLines() {
   QVERIFY(about.Label3->font().bold());
   QCOMPARE(about.MemoryAvailable->text(), QStringLiteral("Memory Available to Windows:"));
   QCOMPARE(about.OperatingSystem->text(),
-           QString::fromStdString(vek::OperatingSystemLine(vek::GetWindowsVersion())));
-  const int64_t kb = vek::GetMemoryInfo().TotalPhysKB;
+           QString::fromStdString(util::OperatingSystemLine(util::GetWindowsVersion())));
+  const int64_t kb = util::GetMemoryInfo().TotalPhysKB;
   QVERIFY(kb > 1000);
   const QString expected =
-      QString::fromStdString(vek::FormatThousands(kb, locale.groupSeparator().toStdString())) + QStringLiteral(" KB");
+      QString::fromStdString(util::FormatThousands(kb, locale.groupSeparator().toStdString())) + QStringLiteral(" KB");
   QCOMPARE(about.memory->text(), expected);
   QVERIFY(about.memory->text().contains(locale.groupSeparator()));
 }
 
 void AboutTest::okClosesTheBox() {
-  TQVLAbout about;
+  AboutDialog about;
   QVERIFY(about.OKButton->isDefault());
   qvl::test::OnNextModal([&](QDialog*) { QTest::keyClick(&about, Qt::Key_Return); });
   QCOMPARE(about.exec(), int(QDialog::Accepted));
 }
 
 void AboutTest::imageListHasThirtyPicturesAndNothingBeyond() {
-  QVERIFY(HotImage(TEditorImages::iiOpen).isNull());  // no module yet
-  TEditorImages images;
+  QVERIFY(HotImage(CommandImages::iiOpen).isNull());  // no module yet
+  CommandImages images;
   EditorImages = &images;
   QCOMPARE(images.HotImageList.size(), 30);
   for (int index : {1, 2, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 19, 20, 26}) {
@@ -75,10 +75,10 @@ void AboutTest::imageListHasThirtyPicturesAndNothingBeyond() {
       for (int x = 0; x < image.width() && !painted; ++x) painted = qAlpha(image.pixel(x, y)) > 0;
     QVERIFY2(painted, qPrintable(QString::number(index)));
   }
-  QVERIFY(images.Image(TEditorImages::iiExit).isNull());
+  QVERIFY(images.Image(CommandImages::iiExit).isNull());
   QVERIFY(images.Image(30).isNull());
   QVERIFY(images.Image(-1).isNull());
-  QVERIFY(!HotImage(TEditorImages::iiOpen).isNull());
+  QVERIFY(!HotImage(CommandImages::iiOpen).isNull());
   EditorImages = nullptr;
 }
 

@@ -12,23 +12,23 @@
 #include <memory>
 #include <vector>
 
-#include "data/QVLConst.h"
-#include "data/QVLErrors.h"
-#include "data/QVLGameSave.h"
-#include "editors/QVLgblattedtr.h"
-#include "shell/QVLOptions.h"
+#include "data/Vocabularies.h"
+#include "data/Errors.h"
+#include "data/SaveFile.h"
+#include "editors/GlobalAttributeEditor.h"
+#include "shell/Options.h"
 #include "support/ModalDriver.h"
 #include "support/SaveFixture.h"
 #include "support/ScriptedDialogs.h"
-#include "vek/VekStdCtrls.h"
+#include "util/ValidatedEdit.h"
 
 using namespace qvlgui;
-using qvl::TUpdateType;
-using qvl::test::TMessageKind;
-using qvl::test::TScriptedDialogs;
-using qvl::test::TTempDir;
+using qvl::UpdateType;
+using qvl::test::MessageKind;
+using qvl::test::ScriptedDialogs;
+using qvl::test::TempDir;
 
-Q_DECLARE_METATYPE(qvl::TUpdateType)
+Q_DECLARE_METATYPE(qvl::UpdateType)
 
 namespace {
 
@@ -38,7 +38,7 @@ const QString kNoPosition = QStringLiteral("You must select at least 1 position.
 const QString kNoAttribute = QStringLiteral("You must select at least 1 attribute.");
 
 // An attribute name file of count lines "Name1", "Name2", ...
-std::string WriteNames(const TTempDir& dir, int count) {
+std::string WriteNames(const TempDir& dir, int count) {
   const std::string path = (dir / "QVLAttributes.txt").string();
   QFile file(QString::fromStdString(path));
   file.open(QIODevice::WriteOnly);
@@ -48,29 +48,29 @@ std::string WriteNames(const TTempDir& dir, int count) {
 
 // A save whose players have the given tier, position and value of
 // attribute 1, in this order; every other attribute n is 40 + n.
-struct TRoster {
-  struct TSpec {
+struct Roster {
+  struct Spec {
     int Tier, Position, Value;
   };
-  explicit TRoster(const std::vector<TSpec>& specs) {
-    qvl::test::TSaveFixture fixture(qvl::sfRoster, 5);
+  explicit Roster(const std::vector<Spec>& specs) {
+    qvl::test::SaveFixture fixture(qvl::sfRoster, 5);
     for (size_t i = 0; i < specs.size(); ++i)
       // Names hold letters only: the loader takes a digit as a sign of a
       // misread name.
       fixture.AddPlayer(static_cast<int>(i + 1), std::string("First") + char('A' + i),
                         std::string("Last") + char('A' + i));
-    Save = std::make_unique<qvl::TQuorvaleGameSave>("global.ros", fixture.Bytes());
+    Save = std::make_unique<qvl::SaveFile>("global.ros", fixture.Bytes());
     for (size_t i = 0; i < specs.size(); ++i) {
-      qvl::TQVLPlayer& p = Player(static_cast<int>(i));
+      qvl::Player& p = Player(static_cast<int>(i));
       p.Tier = specs[i].Tier;
       p.Position = specs[i].Position;
       for (int n = 2; n <= qvl::kAttributeCount; ++n) p.SetAttribute(n, 40 + n);
       p.SetAttribute(1, specs[i].Value);
     }
   }
-  qvl::TQVLPlayer& Player(int i) const { return *Save->Players.Items(i); }
+  qvl::Player& Player(int i) const { return *Save->Players.Items(i); }
   int Attr(int i, int n = 1) const { return Player(i).GetAttribute(n); }
-  std::unique_ptr<qvl::TQuorvaleGameSave> Save;
+  std::unique_ptr<qvl::SaveFile> Save;
 };
 
 void SetChecked(QListWidget* list, int row, bool checked) {
@@ -89,7 +89,7 @@ QList<bool> CheckMarks(const QListWidget* list) {
   return marks;
 }
 
-void Type(vek::TVekEdit* box, const QString& text) {
+void Type(util::ValidatedEdit* box, const QString& text) {
   box->setFocus();
   box->SelectAll();
   if (text.isEmpty())
@@ -104,11 +104,11 @@ void Click(QRadioButton* button) {
   QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
 }
 
-QRadioButton* TypeButton(TGlobalAttributeEditor& editor, TUpdateType type) {
+QRadioButton* TypeButton(GlobalAttributeEditor& editor, UpdateType type) {
   switch (type) {
-    case TUpdateType::utPercentage: return editor.rbPercentage;
-    case TUpdateType::utEqual: return editor.rbEqual;
-    case TUpdateType::utFixed: break;
+    case UpdateType::utPercentage: return editor.rbPercentage;
+    case UpdateType::utEqual: return editor.rbEqual;
+    case UpdateType::utFixed: break;
   }
   return editor.rbFixed;
 }
@@ -116,7 +116,7 @@ QRadioButton* TypeButton(TGlobalAttributeEditor& editor, TUpdateType type) {
 // Chooses an update as the user does: limits and sign are entered while
 // Equal is selected (they are disabled under Fixed), then the type and the
 // value.
-void ChooseUpdate(TGlobalAttributeEditor& editor, TUpdateType type, bool minus, const QString& value,
+void ChooseUpdate(GlobalAttributeEditor& editor, UpdateType type, bool minus, const QString& value,
                   const QString& min, const QString& max) {
   Click(editor.rbEqual);
   Type(editor.MinValue, min);
@@ -128,9 +128,9 @@ void ChooseUpdate(TGlobalAttributeEditor& editor, TUpdateType type, bool minus, 
 
 // A shown, non-modal editor on a roster, in either mode; in selected mode
 // the selection is the given players.
-struct TEditorRun {
-  TEditorRun(const TRoster& roster, bool selected, const std::vector<int>& selection,
-             qvl::TAttributeRange range = {0, 99}, int attributeLines = 31)
+struct EditorRun {
+  EditorRun(const Roster& roster, bool selected, const std::vector<int>& selection,
+             qvl::AttributeRange range = {0, 99}, int attributeLines = 31)
       : Editor(nullptr, range, WriteNames(Dir, attributeLines)) {
     if (selected) {
       for (int i : selection) Selection.Add(&roster.Player(i));
@@ -141,9 +141,9 @@ struct TEditorRun {
     Editor.show();
     Shown = QTest::qWaitForWindowExposed(&Editor);
   }
-  TTempDir Dir;
-  qvl::TPlayerList Selection{false};
-  TGlobalAttributeEditor Editor;
+  TempDir Dir;
+  qvl::PlayerList Selection{false};
+  GlobalAttributeEditor Editor;
   bool Shown = false;
 };
 
@@ -177,7 +177,7 @@ class GlobalEditorTest : public QObject {
 void GlobalEditorTest::workedExamples_data() {
   QTest::addColumn<bool>("selected");
   QTest::addColumn<bool>("large");
-  QTest::addColumn<TUpdateType>("type");
+  QTest::addColumn<UpdateType>("type");
   QTest::addColumn<bool>("minus");
   QTest::addColumn<QString>("value");
   QTest::addColumn<QString>("min");
@@ -185,16 +185,16 @@ void GlobalEditorTest::workedExamples_data() {
   QTest::addColumn<QList<int>>("before");
   QTest::addColumn<QList<int>>("after");
 
-  struct TRow {
+  struct Row {
     const char* Name;
     bool Large;
-    TUpdateType Type;
+    UpdateType Type;
     bool Minus;
     const char *Value, *Min, *Max;
     QList<int> Before, After;
   };
-  using enum TUpdateType;
-  const TRow rows[] = {
+  using enum UpdateType;
+  const Row rows[] = {
       {"percentage plus 10, ties to even", false, utPercentage, false, "10", "", "", {45, 55, 60}, {49, 61, 66}},
       {"percentage minus 10", false, utPercentage, true, "10", "", "", {60, 45}, {54, 41}},
       {"percentage clipped into the range", false, utPercentage, false, "50", "", "", {90}, {99}},
@@ -210,7 +210,7 @@ void GlobalEditorTest::workedExamples_data() {
       {"percentage up to 127 with large values", true, utPercentage, false, "50", "", "", {90}, {127}},
   };
   for (bool selected : {false, true}) {
-    for (const TRow& row : rows) {
+    for (const Row& row : rows) {
       QTest::addRow("%s: %s", selected ? "selected" : "all", row.Name)
           << selected << row.Large << row.Type << row.Minus << QString::fromLatin1(row.Value)
           << QString::fromLatin1(row.Min) << QString::fromLatin1(row.Max) << row.Before << row.After;
@@ -221,7 +221,7 @@ void GlobalEditorTest::workedExamples_data() {
 void GlobalEditorTest::workedExamples() {
   QFETCH(bool, selected);
   QFETCH(bool, large);
-  QFETCH(TUpdateType, type);
+  QFETCH(UpdateType, type);
   QFETCH(bool, minus);
   QFETCH(QString, value);
   QFETCH(QString, min);
@@ -231,18 +231,18 @@ void GlobalEditorTest::workedExamples() {
 
   // Gold running backs, chosen in both modes, and one Silver one, chosen by
   // neither: not Silver in the tier list, not selected.
-  std::vector<TRoster::TSpec> specs;
+  std::vector<Roster::Spec> specs;
   std::vector<int> selection;
   for (int i = 0; i < before.size(); ++i) {
     specs.push_back({1, 0, before[i]});
     selection.push_back(i);
   }
   specs.push_back({2, 0, 50});
-  TRoster roster(specs);
-  TScriptedDialogs dialogs;
-  TEditorRun run(roster, selected, selection, qvl::AttributeRangeFor(large));
+  Roster roster(specs);
+  ScriptedDialogs dialogs;
+  EditorRun run(roster, selected, selection, qvl::AttributeRangeFor(large));
   QVERIFY(run.Shown);
-  TGlobalAttributeEditor& editor = run.Editor;
+  GlobalAttributeEditor& editor = run.Editor;
 
   if (!selected) {
     ToggleByKey(editor.clbTiers, 1);      // Gold
@@ -253,7 +253,7 @@ void GlobalEditorTest::workedExamples() {
   QVERIFY(editor.btnModify->isEnabled());
   QTest::mouseClick(editor.btnModify, Qt::LeftButton);
 
-  QCOMPARE(dialogs.Texts(TMessageKind::Message), QStringList{kComplete});
+  QCOMPARE(dialogs.Texts(MessageKind::Message), QStringList{kComplete});
   QVERIFY(editor.Updated());
   QList<int> result;
   for (int i = 0; i < before.size(); ++i) result.append(roster.Attr(i));
@@ -268,17 +268,17 @@ void GlobalEditorTest::workedExamples() {
 }
 
 void GlobalEditorTest::updateTwiceAppliesTwice() {
-  TRoster roster({{1, 0, 60}});
-  TScriptedDialogs dialogs;
-  TEditorRun run(roster, true, {0});
+  Roster roster({{1, 0, 60}});
+  ScriptedDialogs dialogs;
+  EditorRun run(roster, true, {0});
   QVERIFY(run.Shown);
   ToggleByKey(run.Editor.clbAttributes, 1);
-  ChooseUpdate(run.Editor, TUpdateType::utPercentage, false, QStringLiteral("10"), {}, {});
+  ChooseUpdate(run.Editor, UpdateType::utPercentage, false, QStringLiteral("10"), {}, {});
   QTest::mouseClick(run.Editor.btnModify, Qt::LeftButton);
   QCOMPARE(roster.Attr(0), 66);
   QTest::mouseClick(run.Editor.btnModify, Qt::LeftButton);
   QCOMPARE(roster.Attr(0), 73);
-  QCOMPARE(dialogs.Texts(TMessageKind::Message), (QStringList{kComplete, kComplete}));
+  QCOMPARE(dialogs.Texts(MessageKind::Message), (QStringList{kComplete, kComplete}));
 }
 
 void GlobalEditorTest::refusesAnEmptyChoice_data() {
@@ -310,11 +310,11 @@ void GlobalEditorTest::refusesAnEmptyChoice() {
   QFETCH(QList<int>, attributes);
   QFETCH(QString, message);
 
-  TRoster roster({{0, 0, 60}, {1, 0, 60}});
-  TScriptedDialogs dialogs;
-  TEditorRun run(roster, selected, {0, 1});
+  Roster roster({{0, 0, 60}, {1, 0, 60}});
+  ScriptedDialogs dialogs;
+  EditorRun run(roster, selected, {0, 1});
   QVERIFY(run.Shown);
-  TGlobalAttributeEditor& editor = run.Editor;
+  GlobalAttributeEditor& editor = run.Editor;
   // Check everything through item 0, then leave only the rows named.
   auto keep = [](QListWidget* list, const QList<int>& rows) {
     SetChecked(list, 0, true);
@@ -327,10 +327,10 @@ void GlobalEditorTest::refusesAnEmptyChoice() {
   }
   keep(editor.clbAttributes, attributes);
   if (attributes == QList<int>{0}) QVERIFY(editor.clbAttributes->item(0)->checkState() == Qt::Checked);
-  ChooseUpdate(editor, TUpdateType::utFixed, false, QStringLiteral("80"), {}, {});
+  ChooseUpdate(editor, UpdateType::utFixed, false, QStringLiteral("80"), {}, {});
   QTest::mouseClick(editor.btnModify, Qt::LeftButton);
 
-  QCOMPARE(dialogs.Texts(TMessageKind::Message), QStringList{message});
+  QCOMPARE(dialogs.Texts(MessageKind::Message), QStringList{message});
   const bool ran = message == kComplete;
   QCOMPARE(editor.Updated(), ran);
   QCOMPARE(roster.Attr(0, 5), ran ? 80 : 45);
@@ -339,13 +339,13 @@ void GlobalEditorTest::refusesAnEmptyChoice() {
 
 void GlobalEditorTest::tierAndPositionItemsStandForTheirCodes() {
   // Tier codes 0..3 and position codes 0, 1 and 16.
-  TRoster roster({{0, 0, 10}, {1, 0, 10}, {2, 0, 10}, {3, 0, 10}, {1, 1, 10}, {1, 16, 10}});
-  TScriptedDialogs dialogs;
-  TEditorRun run(roster, false, {});
+  Roster roster({{0, 0, 10}, {1, 0, 10}, {2, 0, 10}, {3, 0, 10}, {1, 1, 10}, {1, 16, 10}});
+  ScriptedDialogs dialogs;
+  EditorRun run(roster, false, {});
   QVERIFY(run.Shown);
-  TGlobalAttributeEditor& editor = run.Editor;
+  GlobalAttributeEditor& editor = run.Editor;
   ToggleByKey(editor.clbAttributes, 1);
-  ChooseUpdate(editor, TUpdateType::utEqual, false, QStringLiteral("1"), {}, {});
+  ChooseUpdate(editor, UpdateType::utEqual, false, QStringLiteral("1"), {}, {});
   const auto values = [&] {
     QList<int> v;
     for (int i = 0; i < 6; ++i) v.append(roster.Attr(i));
@@ -369,33 +369,33 @@ void GlobalEditorTest::tierAndPositionItemsStandForTheirCodes() {
   QTest::mouseClick(editor.btnModify, Qt::LeftButton);
   QCOMPARE(values(), (QList<int>{11, 10, 11, 10, 11, 11}));
   QCOMPARE(editor.clbPositions->item(17)->text(), QString::fromLatin1(qvl::PositionNames[16].data(), qsizetype(qvl::PositionNames[16].size())));
-  QCOMPARE(dialogs.Texts(TMessageKind::Message), (QStringList{kComplete, kComplete}));
+  QCOMPARE(dialogs.Texts(MessageKind::Message), (QStringList{kComplete, kComplete}));
 }
 
 void GlobalEditorTest::extraAttributeLinesChangeNothing() {
-  TRoster roster({{1, 0, 60}});
-  TScriptedDialogs dialogs;
-  TEditorRun run(roster, true, {0}, {0, 99}, 33);
+  Roster roster({{1, 0, 60}});
+  ScriptedDialogs dialogs;
+  EditorRun run(roster, true, {0}, {0, 99}, 33);
   QVERIFY(run.Shown);
-  TGlobalAttributeEditor& editor = run.Editor;
+  GlobalAttributeEditor& editor = run.Editor;
   QCOMPARE(editor.clbAttributes->count(), 34);
   QCOMPARE(editor.clbAttributes->item(33)->text(), QStringLiteral("Name33"));
   const auto before = roster.Player(0).Attributes;
   ToggleByKey(editor.clbAttributes, 32);
   ToggleByKey(editor.clbAttributes, 33);
-  ChooseUpdate(editor, TUpdateType::utFixed, false, QStringLiteral("7"), {}, {});
+  ChooseUpdate(editor, UpdateType::utFixed, false, QStringLiteral("7"), {}, {});
   QTest::mouseClick(editor.btnModify, Qt::LeftButton);
-  QCOMPARE(dialogs.Texts(TMessageKind::Message), QStringList{kComplete});
+  QCOMPARE(dialogs.Texts(MessageKind::Message), QStringList{kComplete});
   QVERIFY(roster.Player(0).Attributes == before);
 }
 
 void GlobalEditorTest::updateIsEnabledByTypeAndValue_data() {
   QTest::addColumn<bool>("large");
-  QTest::addColumn<TUpdateType>("type");
+  QTest::addColumn<UpdateType>("type");
   QTest::addColumn<QString>("value");
   QTest::addColumn<bool>("enabled");
 
-  using enum TUpdateType;
+  using enum UpdateType;
   QTest::newRow("fixed empty") << false << utFixed << QString() << false;
   QTest::newRow("fixed 0") << false << utFixed << QStringLiteral("0") << true;
   QTest::newRow("fixed 99") << false << utFixed << QStringLiteral("99") << true;
@@ -412,11 +412,11 @@ void GlobalEditorTest::updateIsEnabledByTypeAndValue_data() {
 
 void GlobalEditorTest::updateIsEnabledByTypeAndValue() {
   QFETCH(bool, large);
-  QFETCH(TUpdateType, type);
+  QFETCH(UpdateType, type);
   QFETCH(QString, value);
   QFETCH(bool, enabled);
-  TRoster roster({{1, 0, 60}});
-  TEditorRun run(roster, false, {}, qvl::AttributeRangeFor(large));
+  Roster roster({{1, 0, 60}});
+  EditorRun run(roster, false, {}, qvl::AttributeRangeFor(large));
   QVERIFY(run.Shown);
   QVERIFY(!run.Editor.UpdateAction->isEnabled());  // Fixed and no value
   Click(TypeButton(run.Editor, type));
@@ -426,10 +426,10 @@ void GlobalEditorTest::updateIsEnabledByTypeAndValue() {
 }
 
 void GlobalEditorTest::typeEnablesSignAndLimits() {
-  TRoster roster({{1, 0, 60}});
-  TEditorRun run(roster, false, {});
+  Roster roster({{1, 0, 60}});
+  EditorRun run(roster, false, {});
   QVERIFY(run.Shown);
-  TGlobalAttributeEditor& editor = run.Editor;
+  GlobalAttributeEditor& editor = run.Editor;
   const auto adjustable = [&] {
     return QList<bool>{editor.rgPlusMinus->isEnabled(), editor.LimiTcxGroupBox->isEnabled(),
                        editor.lblMin->isEnabled(), editor.lblMax->isEnabled(), editor.MinValue->isEnabled()};
@@ -446,7 +446,7 @@ void GlobalEditorTest::typeEnablesSignAndLimits() {
   Click(editor.rbEqual);
   QCOMPARE(adjustable(), on);
   QVERIFY(editor.ByValueEdit->isEnabled());
-  QCOMPARE(editor.ByValueEdit->EditType(), vek::etInteger);
+  QCOMPARE(editor.ByValueEdit->EditType(), util::etInteger);
   QVERIFY(!editor.ByValueEdit->TextCompletion());
   // Only digits go into the boxes.
   Type(editor.MinValue, QStringLiteral("-1a2"));
@@ -454,10 +454,10 @@ void GlobalEditorTest::typeEnablesSignAndLimits() {
 }
 
 void GlobalEditorTest::selectAllRules() {
-  TRoster roster({{1, 0, 60}});
-  TEditorRun run(roster, false, {});
+  Roster roster({{1, 0, 60}});
+  EditorRun run(roster, false, {});
   QVERIFY(run.Shown);
-  TGlobalAttributeEditor& editor = run.Editor;
+  GlobalAttributeEditor& editor = run.Editor;
 
   for (QListWidget* list : {editor.clbTiers, editor.clbPositions}) {
     QList<bool> all(list->count(), true);
@@ -499,10 +499,10 @@ void GlobalEditorTest::selectAllRules() {
 }
 
 void GlobalEditorTest::unselectAllClearsEveryItem() {
-  TRoster roster({{1, 0, 60}});
-  TEditorRun run(roster, false, {});
+  Roster roster({{1, 0, 60}});
+  EditorRun run(roster, false, {});
   QVERIFY(run.Shown);
-  TGlobalAttributeEditor& editor = run.Editor;
+  GlobalAttributeEditor& editor = run.Editor;
   const std::pair<QListWidget*, QAction*> menus[] = {
       {editor.clbTiers, editor.DeselectAll1},
       {editor.clbPositions, editor.UnselectAll1},
@@ -526,16 +526,16 @@ void GlobalEditorTest::resetClearsTheChoices_data() {
 
 void GlobalEditorTest::resetClearsTheChoices() {
   QFETCH(bool, selected);
-  TRoster roster({{1, 0, 60}, {2, 3, 60}});
-  TEditorRun run(roster, selected, {0, 1});
+  Roster roster({{1, 0, 60}, {2, 3, 60}});
+  EditorRun run(roster, selected, {0, 1});
   QVERIFY(run.Shown);
-  TGlobalAttributeEditor& editor = run.Editor;
+  GlobalAttributeEditor& editor = run.Editor;
   ToggleByKey(editor.clbAttributes, 0);
   if (!selected) {
     ToggleByKey(editor.clbTiers, 0);
     ToggleByKey(editor.clbPositions, 0);
   }
-  ChooseUpdate(editor, TUpdateType::utPercentage, true, QStringLiteral("10"), QStringLiteral("5"),
+  ChooseUpdate(editor, UpdateType::utPercentage, true, QStringLiteral("10"), QStringLiteral("5"),
                QStringLiteral("90"));
 
   QTest::mouseClick(editor.btnReset, Qt::LeftButton);
@@ -557,16 +557,16 @@ void GlobalEditorTest::resetClearsTheChoices() {
 void GlobalEditorTest::rangeLabelFollowsTheOptions() {
   QVERIFY(QuorvaleOptions == nullptr);
   {
-    TGlobalAttributeEditor editor;
+    GlobalAttributeEditor editor;
     QCOMPARE(editor.lblAttributeRange->text(), QStringLiteral("0 - 99"));
   }
-  TTempDir dir;
-  TQuorvaleOptions options(QString::fromStdString((dir / "QuorvaleOptions.ini").string()));
+  TempDir dir;
+  Options options(QString::fromStdString((dir / "QuorvaleOptions.ini").string()));
   QuorvaleOptions = &options;
   options.LargeValues = true;
-  TGlobalAttributeEditor large;
+  GlobalAttributeEditor large(nullptr, CurrentAttributeRange());
   options.LargeValues = false;
-  TGlobalAttributeEditor normal;
+  GlobalAttributeEditor normal(nullptr, CurrentAttributeRange());
   QuorvaleOptions = nullptr;
   QCOMPARE(large.lblAttributeRange->text(), QStringLiteral("0 - 127"));
   QCOMPARE(normal.lblAttributeRange->text(), QStringLiteral("0 - 99"));
@@ -575,10 +575,10 @@ void GlobalEditorTest::rangeLabelFollowsTheOptions() {
 }
 
 void GlobalEditorTest::allPlayersLayout() {
-  TRoster roster({{1, 0, 60}});
-  TEditorRun run(roster, false, {});
+  Roster roster({{1, 0, 60}});
+  EditorRun run(roster, false, {});
   QVERIFY(run.Shown);
-  TGlobalAttributeEditor& editor = run.Editor;
+  GlobalAttributeEditor& editor = run.Editor;
   QCOMPARE(editor.windowTitle(), QStringLiteral("Quorvale Global Editor"));
   QCOMPARE(editor.size(), QSize(598, 395));
   QCOMPARE(editor.font().family(), QStringLiteral("Arial"));
@@ -617,11 +617,11 @@ void GlobalEditorTest::allPlayersLayout() {
 }
 
 void GlobalEditorTest::selectedPlayersLayout() {
-  TRoster roster({{1, 0, 60}, {2, 3, 60}, {3, 5, 60}});
-  TEditorRun all(roster, false, {});
-  TEditorRun run(roster, true, {2, 0});
+  Roster roster({{1, 0, 60}, {2, 3, 60}, {3, 5, 60}});
+  EditorRun all(roster, false, {});
+  EditorRun run(roster, true, {2, 0});
   QVERIFY(run.Shown);
-  TGlobalAttributeEditor& editor = run.Editor;
+  GlobalAttributeEditor& editor = run.Editor;
   QVERIFY(editor.SelectedMode());
   QCOMPARE(editor.size(), QSize(598 - 63, 395));
   QVERIFY(!editor.clbTiers->isVisible());
@@ -650,20 +650,20 @@ void GlobalEditorTest::selectedPlayersLayout() {
   }
 
   // Only the selected players change.
-  TScriptedDialogs dialogs;
+  ScriptedDialogs dialogs;
   ToggleByKey(editor.clbAttributes, 1);
-  ChooseUpdate(editor, TUpdateType::utFixed, false, QStringLiteral("5"), {}, {});
+  ChooseUpdate(editor, UpdateType::utFixed, false, QStringLiteral("5"), {}, {});
   QTest::mouseClick(editor.btnModify, Qt::LeftButton);
   QCOMPARE((QList<int>{roster.Attr(0), roster.Attr(1), roster.Attr(2)}), (QList<int>{5, 60, 5}));
 }
 
 void GlobalEditorTest::modalRunReportsWhetherAnUpdateRan() {
-  TRoster roster({{1, 0, 60}});
-  TTempDir dir;
+  Roster roster({{1, 0, 60}});
+  TempDir dir;
   const std::string names = WriteNames(dir, 31);
-  TScriptedDialogs dialogs;
+  ScriptedDialogs dialogs;
   {
-    TGlobalAttributeEditor editor(nullptr, {0, 99}, names);
+    GlobalAttributeEditor editor(nullptr, {0, 99}, names);
     auto ran = qvl::test::OnNextModal([&](QDialog* dialog) {
       QVERIFY(dialog == &editor);
       QTest::mouseClick(editor.sbExit, Qt::LeftButton);
@@ -672,12 +672,12 @@ void GlobalEditorTest::modalRunReportsWhetherAnUpdateRan() {
     QVERIFY(*ran);
   }
   {
-    qvl::TPlayerList selection(false);
+    qvl::PlayerList selection(false);
     selection.Add(&roster.Player(0));
-    TGlobalAttributeEditor editor(nullptr, {0, 99}, names);
+    GlobalAttributeEditor editor(nullptr, {0, 99}, names);
     auto ran = qvl::test::OnNextModal([&](QDialog*) {
       ToggleByKey(editor.clbAttributes, 1);
-      ChooseUpdate(editor, TUpdateType::utFixed, false, QStringLiteral("77"), {}, {});
+      ChooseUpdate(editor, UpdateType::utFixed, false, QStringLiteral("77"), {}, {});
       QTest::mouseClick(editor.btnModify, Qt::LeftButton);
       // The close box does what Exit does.
       editor.close();
@@ -686,16 +686,16 @@ void GlobalEditorTest::modalRunReportsWhetherAnUpdateRan() {
     QVERIFY(*ran);
     QCOMPARE(roster.Attr(0), 77);
   }
-  QCOMPARE(dialogs.Texts(TMessageKind::Message), QStringList{kComplete});
+  QCOMPARE(dialogs.Texts(MessageKind::Message), QStringList{kComplete});
 }
 
 void GlobalEditorTest::missingAttributeFileRaisesBeforeShowing() {
-  TRoster roster({{1, 0, 60}});
-  TTempDir dir;
+  Roster roster({{1, 0, 60}});
+  TempDir dir;
   const std::string missing = (dir / "QVLAttributes.txt").string();
   for (bool selected : {false, true}) {
-    TGlobalAttributeEditor editor(nullptr, {0, 99}, missing);
-    qvl::TPlayerList selection(false);
+    GlobalAttributeEditor editor(nullptr, {0, 99}, missing);
+    qvl::PlayerList selection(false);
     selection.Add(&roster.Player(0));
     bool raised = false;
     try {
@@ -703,7 +703,7 @@ void GlobalEditorTest::missingAttributeFileRaisesBeforeShowing() {
         editor.ExecuteSelectedPlayers(selection);
       else
         editor.ExecuteAllPlayers(roster.Save->Players);
-    } catch (const qvl::EFileError& e) {
+    } catch (const qvl::FileError& e) {
       raised = true;
       QVERIFY(QString::fromStdString(e.what()).contains(QString::fromStdString(missing)));
     }

@@ -26,42 +26,42 @@
 #include <future>
 #include <memory>
 
-#include "roster/QVLGameSaveForm.h"
-#include "shell/QVLAbt.h"
-#include "shell/QVLDM.h"
-#include "shell/QVLInstance.h"
-#include "shell/QVLMain.h"
-#include "shell/QVLOptions.h"
+#include "shell/RosterWindow.h"
+#include "shell/AboutDialog.h"
+#include "shell/CommandImages.h"
+#include "shell/InstanceServer.h"
+#include "shell/MainWindow.h"
+#include "shell/Options.h"
 #include "support/DemoFiles.h"
 #include "support/ModalDriver.h"
 #include "support/SaveFixture.h"
 #include "support/ScriptedDialogs.h"
-#include "vek/VekVersionBlock.h"
+#include "util/VersionBlock.h"
 
 // Parts that differ from each other, so a swapped part shows.
-VEK_VERSION_BLOCK(2, 3, 4, 5)
+QVL_VERSION_BLOCK(2, 3, 4, 5)
 
 using namespace qvlgui;
-using qvl::test::TMessageKind;
-using qvl::test::TSaveFixture;
-using qvl::test::TScriptedDialogs;
-using qvl::test::TTempDir;
-using vek::TAnswer;
+using qvl::test::MessageKind;
+using qvl::test::SaveFixture;
+using qvl::test::ScriptedDialogs;
+using qvl::test::TempDir;
+using util::Answer;
 
 namespace {
 
-QString PathIn(const TTempDir& dir, const QString& name) {
+QString PathIn(const TempDir& dir, const QString& name) {
   return QString::fromStdString((dir / name.toStdString()).string());
 }
 
 // A roster save with players, written into dir.
-QString RosterFile(const TTempDir& dir, const QString& name, int players = 3) {
-  TSaveFixture fixture(qvl::sfRoster);
+QString RosterFile(const TempDir& dir, const QString& name, int players = 3) {
+  SaveFixture fixture(qvl::sfRoster);
   for (int i = 0; i < players; ++i) fixture.AddPlayer(i, "Ann" + std::to_string(i), "Lee");
   return QString::fromStdString(fixture.Write(dir.Path(), name.toStdString()).string());
 }
 
-QString TextFile(const TTempDir& dir, const QString& name) {
+QString TextFile(const TempDir& dir, const QString& name) {
   const QString path = PathIn(dir, name);
   QFile file(path);
   file.open(QIODevice::WriteOnly);
@@ -78,7 +78,7 @@ QStringList Items(const QWidget* bar) {
 }
 
 // Everything shown so far, for failure messages.
-QByteArray Shown(const TScriptedDialogs& dialogs) {
+QByteArray Shown(const ScriptedDialogs& dialogs) {
   QStringList texts;
   for (const auto& message : dialogs.Messages) texts.append(message.Text);
   return texts.join(QStringLiteral(" | ")).toUtf8();
@@ -96,15 +96,15 @@ void Settle() {
   QCoreApplication::processEvents();
 }
 
-struct TMain {
-  TTempDir Dir;
-  TQuorvaleOptions Options{PathIn(Dir, QStringLiteral("QuorvaleOptions.ini"))};
-  TScriptedDialogs Dialogs;
-  TQuorvaleMainForm Form{Options};
+struct Main {
+  TempDir Dir;
+  qvlgui::Options Options{PathIn(Dir, QStringLiteral("QuorvaleOptions.ini"))};
+  ScriptedDialogs Dialogs;
+  MainWindow Form{Options};
 
   // Unless keepRecord, what the version lookup reported is forgotten: that
   // is the business of the tests that are about it.
-  explicit TMain(bool keepRecord = false) {
+  explicit Main(bool keepRecord = false) {
     Options.BackupFolder = PathIn(Dir, QStringLiteral("Backups"));
     Form.show();
     if (!QTest::qWaitForWindowExposed(&Form)) qWarning("main window not exposed");
@@ -174,7 +174,7 @@ class MainWindowTest : public QObject {
 };
 
 void MainWindowTest::initTestCase() {
-  static TEditorImages images;
+  static CommandImages images;
   EditorImages = &images;
   // Should a test forget to choose a backup folder, the copies still never
   // land beside the test programs.
@@ -183,7 +183,7 @@ void MainWindowTest::initTestCase() {
 }
 
 void MainWindowTest::cleanup() {
-  TQuorvaleMainForm::SetVersionFileName(QString());
+  MainWindow::SetVersionFileName(QString());
   QVERIFY(!QApplication::overrideCursor());
 }
 
@@ -191,13 +191,13 @@ void MainWindowTest::captionAndAboutShowTheVersion() {
 #ifdef _WIN32
   QSKIP("test programs carry no version resource on Windows");
 #endif
-  TMain m(true);
+  Main m(true);
   QVERIFY2(m.Dialogs.Messages.isEmpty(), Shown(m.Dialogs).constData());
   QCOMPARE(m.Form.windowTitle(), QStringLiteral("QVL Editor 2.3"));
 
   QString version, rights;
   qvl::test::OnNextModal([&](QDialog* dialog) {
-    auto* about = qobject_cast<TQVLAbout*>(dialog);
+    auto* about = qobject_cast<AboutDialog*>(dialog);
     QVERIFY(about);
     version = about->versionNumber->text();
     rights = about->Copywrite->text();
@@ -209,10 +209,10 @@ void MainWindowTest::captionAndAboutShowTheVersion() {
 }
 
 void MainWindowTest::unreadableVersionIsReportedAndShowsNoAboutBox() {
-  TTempDir dir;
+  TempDir dir;
   const QString noVersion = TextFile(dir, QStringLiteral("plain.exe"));
-  TQuorvaleMainForm::SetVersionFileName(noVersion);
-  TMain m(true);
+  MainWindow::SetVersionFileName(noVersion);
+  Main m(true);
   const QString message = QStringLiteral("Can't get file version information for ") + noVersion;
   QCOMPARE(m.Dialogs.Errors(), QStringList{message});
   QCOMPARE(m.Form.windowTitle(), QStringLiteral("QVL Editor"));
@@ -223,7 +223,7 @@ void MainWindowTest::unreadableVersionIsReportedAndShowsNoAboutBox() {
 }
 
 void MainWindowTest::menusAndToolBarsInOrder() {
-  TMain m;
+  Main m;
   const QStringList menus = Items(m.Form.menuBar());
   QCOMPARE(menus, QStringList({"&File", "Player", "Team", "Search", "Tools", "Window", "Help", "Donate"}));
   m.Options.RecentFiles = {QStringLiteral("/a/one.ROS")};
@@ -301,7 +301,7 @@ void MainWindowTest::actionsCarryTheirTexts() {
   QFETCH(QString, hint);
   QFETCH(QString, shortcut);
   QFETCH(int, image);
-  TMain m;
+  Main m;
   const QAction* action = m.Action(qPrintable(name));
   QVERIFY(action);
   QCOMPARE(action->text(), caption);
@@ -317,7 +317,7 @@ void MainWindowTest::actionsCarryTheirTexts() {
 }
 
 void MainWindowTest::withoutRosterWindowOnlyGeneralCommandsAreEnabled() {
-  TMain m;
+  Main m;
   const QStringList enabled = {"OpenAction", "ExitAction", "OptionsAction", "HelpAboutAction", "DonateAction"};
   for (const QAction* action : m.Form.findChildren<QAction*>()) {
     if (action->objectName().isEmpty()) continue;
@@ -329,14 +329,14 @@ void MainWindowTest::withoutRosterWindowOnlyGeneralCommandsAreEnabled() {
 }
 
 void MainWindowTest::recentEntriesAreRebuiltEachTimeTheFileMenuOpens() {
-  TMain m;
+  Main m;
   const QString longPath = QStringLiteral("/home/someone/Games/Saves/Rosters/league.ROS");
   m.Options.RecentFiles = {longPath, QStringLiteral("/s/b&c.FXG")};
   Pop(m.Form.FileItem);
   Pop(m.Form.FileItem);
   QCOMPARE(m.Form.MRUItems.size(), 2);
   QCOMPARE(m.Form.MRUItems[0]->text(),
-           QString::fromStdString(vek::ShortenFileName(QDir::toNativeSeparators(longPath).toStdString(), 30)));
+           QString::fromStdString(util::ShortenFileName(QDir::toNativeSeparators(longPath).toStdString(), 30)));
   QVERIFY(m.Form.MRUItems[0]->text().size() <= 30);
   QVERIFY(m.Form.MRUItems[0]->text().endsWith(QStringLiteral("league.ROS")));
   // An ampersand in a name is shown, not taken as a mnemonic.
@@ -355,13 +355,13 @@ void MainWindowTest::missingRecentFileIsDroppedAndOffersTheOpenDialog_data() {
 
 void MainWindowTest::missingRecentFileIsDroppedAndOffersTheOpenDialog() {
   QFETCH(bool, locate);
-  TMain m;
+  Main m;
   const QString missing = PathIn(m.Dir, QStringLiteral("gone.ROS"));
   m.Options.RecentFiles = {QStringLiteral("/x/first.ROS"), missing, QStringLiteral("/x/third.ROS")};
   Pop(m.Form.FileItem);
-  m.Dialogs.QueueAnswer(locate ? TAnswer::Yes : TAnswer::No);
+  m.Dialogs.QueueAnswer(locate ? Answer::Yes : Answer::No);
   m.Form.MRUItems[1]->trigger();
-  QCOMPARE(m.Dialogs.Texts(TMessageKind::Question),
+  QCOMPARE(m.Dialogs.Texts(MessageKind::Question),
            QStringList{QStringLiteral("Unable to locate \"%1\".\r\nDo you wish to locate it manually?").arg(missing)});
   QCOMPARE(m.Options.RecentFiles, QStringList({"/x/first.ROS", "/x/third.ROS"}));
   QCOMPARE(m.Dialogs.OpenRequests.size(), locate ? 1 : 0);
@@ -369,7 +369,7 @@ void MainWindowTest::missingRecentFileIsDroppedAndOffersTheOpenDialog() {
 }
 
 void MainWindowTest::recentEntryOutsideTheListDoesNothing() {
-  TMain m;
+  Main m;
   m.Options.RecentFiles = {QStringLiteral("/x/gone.ROS")};
   m.Form.MRUItemsClick(1);
   m.Form.MRUItemsClick(-1);
@@ -378,10 +378,10 @@ void MainWindowTest::recentEntryOutsideTheListDoesNothing() {
 }
 
 void MainWindowTest::openDialogAsksForSaveFiles() {
-  TMain m;
+  Main m;
   m.Form.OpenAction->trigger();
   QCOMPARE(m.Dialogs.OpenRequests.size(), 1);
-  const vek::TOpenFileRequest& request = m.Dialogs.OpenRequests.first();
+  const util::OpenFileRequest& request = m.Dialogs.OpenRequests.first();
   QCOMPARE(request.Title, QStringLiteral("Open Quorvale Game Save"));
   QCOMPARE(request.Filter, QStringLiteral("Quorvale Season Files (*.FXG);;Quorvale Roster Files (*.ROS);;"
                                           "All Quorvale Files (*.FXG *.ROS)"));
@@ -391,7 +391,7 @@ void MainWindowTest::openDialogAsksForSaveFiles() {
 }
 
 void MainWindowTest::openFailureStopsTheBatchAndLeavesTheListAlone() {
-  TMain m;
+  Main m;
   const QString bad = TextFile(m.Dir, QStringLiteral("notes.ROS"));
   const QString good = RosterFile(m.Dir, QStringLiteral("good.ROS"));
   m.Options.RecentFiles = {QStringLiteral("/x/kept.ROS")};
@@ -407,7 +407,7 @@ void MainWindowTest::openFailureStopsTheBatchAndLeavesTheListAlone() {
 }
 
 void MainWindowTest::openFileMovesItToTheFrontIgnoringCase() {
-  TMain m;
+  Main m;
   const QString file = RosterFile(m.Dir, QStringLiteral("league.ros"));
   const QString upper = PathIn(m.Dir, QStringLiteral("LEAGUE.ROS"));
   m.Options.RecentFiles = {QStringLiteral("/x/a.ROS"), upper, QStringLiteral("/x/b.ROS")};
@@ -431,11 +431,11 @@ void MainWindowTest::everyWayOfOpeningRefusesAFileAlreadyOpen_data() {
 void MainWindowTest::everyWayOfOpeningRefusesAFileAlreadyOpen() {
   QFETCH(QString, way);
   QFETCH(QString, name);
-  TMain m;
+  Main m;
   const QString file = RosterFile(m.Dir, QStringLiteral("a.ROS"));
   const QString other = RosterFile(m.Dir, QStringLiteral("b.ROS"));
   m.Form.OpenFile(file);
-  TQuorvaleGameSaveForm* first = m.Form.ActiveRosterForm();
+  RosterWindow* first = m.Form.ActiveRosterForm();
   m.Form.OpenFile(other);
   QVERIFY(m.Form.ActiveRosterForm() != first);
   QString again = file;
@@ -470,7 +470,7 @@ void MainWindowTest::everyWayOfOpeningRefusesAFileAlreadyOpen() {
     QVERIFY(HandOver(server, {again}));
   }
   const QStringList expected{QStringLiteral("File \"%1\" is already open.").arg(again)};
-  QTRY_COMPARE(m.Dialogs.Texts(TMessageKind::Information), expected);
+  QTRY_COMPARE(m.Dialogs.Texts(MessageKind::Information), expected);
   QCOMPARE(m.Dialogs.Messages.size(), 1);
   QCOMPARE(m.Form.RosterForms().size(), 2);
   // Its window comes to the front instead.
@@ -479,11 +479,11 @@ void MainWindowTest::everyWayOfOpeningRefusesAFileAlreadyOpen() {
 }
 
 void MainWindowTest::openedFilesAreBackedUpBeforeAnythingIsWritten() {
-  TMain m;
+  Main m;
   const QString file = RosterFile(m.Dir, QStringLiteral("league.ROS"));
   const QByteArray original = qvl::test::FileBytes(file);
   QVERIFY(m.Form.OpenFile(file));
-  TQuorvaleGameSaveForm* roster = m.Form.ActiveRosterForm();
+  RosterWindow* roster = m.Form.ActiveRosterForm();
   // A save of a file with several names copies its old contents there too.
   QCOMPARE(QString::fromStdString(roster->GameSave()->BackupFolder), m.Options.BackupFolder);
   roster->GameSave()->Players.Items(0)->Jersey = 55;
@@ -516,7 +516,7 @@ void MainWindowTest::openedFilesAreBackedUpBeforeAnythingIsWritten() {
 }
 
 void MainWindowTest::aSecondLaunchHandsItsFilesToTheRunningEditor() {
-  TMain m;
+  Main m;
   const QString server = TestServerName();
   QVERIFY(m.Form.ListenForOtherLaunches(server));
   const QString a = RosterFile(m.Dir, QStringLiteral("a.ROS"));
@@ -533,7 +533,7 @@ void MainWindowTest::aSecondLaunchHandsItsFilesToTheRunningEditor() {
 }
 
 void MainWindowTest::handedOverFilesWaitForAnOpenDialog() {
-  TMain m;
+  Main m;
   const QString server = TestServerName();
   QVERIFY(m.Form.ListenForOtherLaunches(server));
   const QString file = RosterFile(m.Dir, QStringLiteral("a.ROS"));
@@ -551,9 +551,9 @@ void MainWindowTest::handedOverFilesWaitForAnOpenDialog() {
 }
 
 void MainWindowTest::commandsFollowTheActiveRosterWindow() {
-  TMain m;
+  Main m;
   m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("a.ROS")));
-  TQuorvaleGameSaveForm* roster = m.Form.ActiveRosterForm();
+  RosterWindow* roster = m.Form.ActiveRosterForm();
   QVERIFY(roster);
   for (const char* name : {"WindowClose1", "SelectAllAction", "WindowCascade1", "WindowTileHorizontal1",
                            "WindowTileVertical1", "OpenAction", "OptionsAction", "HelpAboutAction", "ExitAction"})
@@ -567,7 +567,7 @@ void MainWindowTest::commandsFollowTheActiveRosterWindow() {
   roster->SetModified(true);
   QVERIFY(m.Form.SaveAction->isEnabled());
   m.Form.SaveAction->trigger();
-  QCOMPARE(m.Dialogs.Texts(TMessageKind::Message),
+  QCOMPARE(m.Dialogs.Texts(MessageKind::Message),
            QStringList{QStringLiteral("Save Complete. File still needs to\r\nbe re-signed in order to work in game.")});
   QVERIFY(!roster->Modified());
   QVERIFY(!m.Form.SaveAction->isEnabled());
@@ -581,7 +581,7 @@ void MainWindowTest::commandsFollowTheActiveRosterWindow() {
 }
 
 void MainWindowTest::recentEntryAlreadyOpenIsNotOpenedAgain() {
-  TMain m;
+  Main m;
   const QString file = RosterFile(m.Dir, QStringLiteral("a.ROS"));
   const QString other = RosterFile(m.Dir, QStringLiteral("b.ROS"));
   m.Form.OpenFile(file);
@@ -589,7 +589,7 @@ void MainWindowTest::recentEntryAlreadyOpenIsNotOpenedAgain() {
   QCOMPARE(m.Options.RecentFiles, QStringList({other, file}));
   Pop(m.Form.FileItem);
   m.Form.MRUItems[1]->trigger();
-  QCOMPARE(m.Dialogs.Texts(TMessageKind::Information),
+  QCOMPARE(m.Dialogs.Texts(MessageKind::Information),
            QStringList{QStringLiteral("File \"%1\" is already open.").arg(file)});
   QCOMPARE(m.Form.RosterForms().size(), 2);
   QCOMPARE(m.Options.RecentFiles, QStringList({other, file}));
@@ -603,9 +603,9 @@ void MainWindowTest::recentEntryAlreadyOpenIsNotOpenedAgain() {
 }
 
 void MainWindowTest::selectAllShortcutSelectsEveryPlayer() {
-  TMain m;
+  Main m;
   m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("a.ROS"), 4));
-  TQuorvaleGameSaveForm* roster = m.Form.ActiveRosterForm();
+  RosterWindow* roster = m.Form.ActiveRosterForm();
   QCOMPARE(roster->SelectedCount(), 0);
   QVERIFY(!m.Form.EditPlayerAction->isEnabled());
   QApplication::setActiveWindow(&m.Form);
@@ -628,7 +628,7 @@ void MainWindowTest::selectAllShortcutSelectsEveryPlayer() {
 }
 
 void MainWindowTest::exportAsItemsExportTheActiveWindowInTheirKind() {
-  TMain m;
+  Main m;
   m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("a.ROS"), 4));
   const QStringList suffixes = {"txt", "html", "xls"};
   for (int tag = 0; tag < 3; ++tag) {
@@ -639,43 +639,43 @@ void MainWindowTest::exportAsItemsExportTheActiveWindowInTheirKind() {
     QVERIFY2(QFileInfo(target + "." + suffixes[tag]).size() > 0, qPrintable(suffixes[tag]));
     QCOMPARE(m.Dialogs.SaveRequests.last().FileName, PathIn(m.Dir, QStringLiteral("a.") + suffixes[tag]));
   }
-  QCOMPARE(m.Dialogs.Texts(TMessageKind::Message), QStringList({"Export complete", "Export complete", "Export complete"}));
+  QCOMPARE(m.Dialogs.Texts(MessageKind::Message), QStringList({"Export complete", "Export complete", "Export complete"}));
 }
 
 void MainWindowTest::exitAsksEveryWindowAndMayBeRefused() {
-  TMain m;
+  Main m;
   m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("a.ROS")));
   m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("b.ROS")));
   m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("c.ROS")));
-  const QList<TQuorvaleGameSaveForm*> rosters = m.Form.RosterForms();
+  const QList<RosterWindow*> rosters = m.Form.RosterForms();
   rosters[0]->SetModified(true);
   rosters[2]->SetModified(true);
 
   // No for the first, Cancel for the third: nothing closes, and the
   // program goes on.
-  m.Dialogs.QueueAnswer(TAnswer::No);
-  m.Dialogs.QueueAnswer(TAnswer::Cancel);
+  m.Dialogs.QueueAnswer(Answer::No);
+  m.Dialogs.QueueAnswer(Answer::Cancel);
   m.Form.ExitAction->trigger();
   Settle();
   QVERIFY(m.Form.isVisible());
-  QCOMPARE(m.Dialogs.Texts(TMessageKind::Question).size(), 2);
+  QCOMPARE(m.Dialogs.Texts(MessageKind::Question).size(), 2);
   QCOMPARE(m.Form.RosterForms(), rosters);
   QVERIFY(!rosters[0]->Modified());
   QVERIFY(rosters[2]->Modified());
 
   // Only the window that still holds changes asks again.
   m.Dialogs.ClearRecord();
-  m.Dialogs.QueueAnswer(TAnswer::No);
+  m.Dialogs.QueueAnswer(Answer::No);
   m.Form.close();
   Settle();
   QVERIFY(!m.Form.isVisible());
   QVERIFY(m.Form.RosterForms().isEmpty());
-  QCOMPARE(m.Dialogs.Texts(TMessageKind::Question).size(), 1);
+  QCOMPARE(m.Dialogs.Texts(MessageKind::Question).size(), 1);
   QCOMPARE(m.Dialogs.UnexpectedQuestions, 0);
 }
 
 void MainWindowTest::droppedFilesOpenInOrderUntilOneFails() {
-  TMain m;
+  Main m;
   const QString first = RosterFile(m.Dir, QStringLiteral("first.ROS"));
   const QString bad = TextFile(m.Dir, QStringLiteral("second.txt"));
   const QString third = RosterFile(m.Dir, QStringLiteral("third.ROS"));
@@ -696,7 +696,7 @@ void MainWindowTest::droppedFilesOpenInOrderUntilOneFails() {
 }
 
 void MainWindowTest::windowMenuListsAndActivatesRosterWindows() {
-  TMain m;
+  Main m;
   m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("a.ROS")));
   m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("b.ROS")));
   Pop(m.Form.WindowItem);
@@ -716,7 +716,7 @@ void MainWindowTest::windowMenuListsAndActivatesRosterWindows() {
 }
 
 void MainWindowTest::tilingArrangesTheWindows() {
-  TMain m;
+  Main m;
   m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("a.ROS")));
   m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("b.ROS")));
   const QList<QMdiSubWindow*> windows = m.Form.MdiArea()->subWindowList();
@@ -764,12 +764,12 @@ void MainWindowTest::aSocketLeftByACrashedEditorIsReplaced() {
   QVERIFY(QFileInfo::exists(name));
 
   QStringList received;
-  TInstanceServer server([&](const QStringList& files) { received = files; });
+  InstanceServer server([&](const QStringList& files) { received = files; });
   QVERIFY(server.Listen(name));
   QVERIFY(HandOver(name, {QStringLiteral("/x/a.ROS")}));
   QTRY_COMPARE(received, QStringList{QStringLiteral("/x/a.ROS")});
   // A live editor's socket is never taken over.
-  TInstanceServer second([](const QStringList&) {});
+  InstanceServer second([](const QStringList&) {});
   QVERIFY(!second.Listen(name));
   QVERIFY(HandOver(name, {}));
 #endif

@@ -14,22 +14,22 @@
 #include <filesystem>
 #include <functional>
 
-#include "data/QVLErrors.h"
-#include "shell/QVLOptions.h"
-#include "shell/QVLOptsForm.h"
+#include "data/Errors.h"
+#include "shell/Options.h"
+#include "shell/OptionsDialog.h"
 #include "support/Fifo.h"
 #include "support/ModalDriver.h"
 #include "support/SaveFixture.h"
 #include "support/ScriptedDialogs.h"
 
 using namespace qvlgui;
-using qvl::test::TMessageKind;
-using qvl::test::TScriptedDialogs;
-using qvl::test::TTempDir;
+using qvl::test::MessageKind;
+using qvl::test::ScriptedDialogs;
+using qvl::test::TempDir;
 
 namespace {
 
-QString PathIn(const TTempDir& dir, const QString& name) {
+QString PathIn(const TempDir& dir, const QString& name) {
   return QString::fromStdString((dir / name.toStdString()).string());
 }
 
@@ -46,7 +46,7 @@ QByteArray ReadFile(const QString& path) {
 }
 
 // An empty file, so that a recent entry naming it counts as existing.
-QString Touch(const TTempDir& dir, const QString& name) {
+QString Touch(const TempDir& dir, const QString& name) {
   const QString path = PathIn(dir, name);
   WriteFile(path, {});
   return path;
@@ -78,7 +78,7 @@ class OptionsTest : public QObject {
 };
 
 void OptionsTest::readsFourRecentKeysDroppingMissingFiles() {
-  TTempDir dir;
+  TempDir dir;
   // On Windows this is a path with folders; elsewhere a backslash is an
   // ordinary character, so the same text names one file in dir.
   const QString windowsStyle = Touch(dir, QStringLiteral("C:\\Saves\\My Roster.ROS"));
@@ -90,7 +90,7 @@ void OptionsTest::readsFourRecentKeysDroppingMissingFiles() {
                      .arg(windowsStyle, a, PathIn(dir, QStringLiteral("gone.ROS")), c, e)
                      .toUtf8());
 
-  const TQuorvaleOptions options(ini);
+  const Options options(ini);
   QCOMPARE(options.RecentFiles, QStringList({windowsStyle, a, c}));
 }
 
@@ -105,7 +105,7 @@ void OptionsTest::readsTheFileInAnyWindowsEncoding_data() {
 
 void OptionsTest::readsTheFileInAnyWindowsEncoding() {
   QFETCH(QString, encoding);
-  TTempDir dir;
+  TempDir dir;
   const QString saved = Touch(dir, QStringLiteral("Caf\u00e9 Saison.FXG"));
   const QString text = QStringLiteral("[Recent]\r\n0=%1\r\n[Options]\r\nLargeValues=1\r\n").arg(saved);
   QByteArray bytes;
@@ -123,7 +123,7 @@ void OptionsTest::readsTheFileInAnyWindowsEncoding() {
   const QString ini = folder + QStringLiteral("/QuorvaleOptions.ini");
   WriteFile(ini, bytes);
 
-  const TQuorvaleOptions options(ini);
+  const Options options(ini);
   QCOMPARE(options.RecentFiles, QStringList{saved});
   QVERIFY(options.LargeValues);
 }
@@ -150,13 +150,13 @@ void OptionsTest::readsFlagsAsIntegers_data() {
 void OptionsTest::readsFlagsAsIntegers() {
   QFETCH(QString, line);
   QFETCH(bool, expected);
-  TTempDir dir;
+  TempDir dir;
   const QString ini = PathIn(dir, QStringLiteral("QuorvaleOptions.ini"));
   QString backupLine = line;
   backupLine.replace(QStringLiteral("LargeValues"), QStringLiteral("BackupOnOpen"));
   WriteFile(ini, QStringLiteral("[Options]\r\n%1\r\n%2\r\n").arg(line, backupLine).toUtf8());
 
-  const TQuorvaleOptions options(ini);
+  const Options options(ini);
   QCOMPARE(options.LargeValues, expected);
   // Backups stay on unless the key says otherwise.
   QCOMPARE(options.AutoBackup, line.startsWith(QLatin1String("LargeValues")) ? expected : true);
@@ -178,10 +178,10 @@ void OptionsTest::backupOnOpenDecidesAutoBackup_data() {
 void OptionsTest::backupOnOpenDecidesAutoBackup() {
   QFETCH(QString, lines);
   QFETCH(bool, expected);
-  TTempDir dir;
+  TempDir dir;
   const QString ini = PathIn(dir, QStringLiteral("QuorvaleOptions.ini"));
   WriteFile(ini, QStringLiteral("[Options]\r\n%1\r\n").arg(lines).toUtf8());
-  TQuorvaleOptions options(ini);
+  Options options(ini);
   QCOMPARE(options.AutoBackup, expected);
   // Both keys are written with the setting, so that it survives the next
   // run and other programs reading AutoBackup see it.
@@ -191,13 +191,13 @@ void OptionsTest::backupOnOpenDecidesAutoBackup() {
   const QByteArray written = ReadFile(ini);
   QVERIFY2(written.contains("AutoBackup=" + flag + "\r\n") && written.contains("BackupOnOpen=" + flag + "\r\n"),
            written.constData());
-  QCOMPARE(TQuorvaleOptions(ini).AutoBackup, !expected);
+  QCOMPARE(Options(ini).AutoBackup, !expected);
 }
 
 void OptionsTest::missingFileGivesDefaultsAndIsCreated() {
-  TTempDir dir;
+  TempDir dir;
   const QString ini = PathIn(dir, QStringLiteral("QuorvaleOptions.ini"));
-  TQuorvaleOptions options(ini);
+  Options options(ini);
   QVERIFY(options.RecentFiles.isEmpty());
   QVERIFY(!options.LargeValues);
   QVERIFY(options.AutoBackup);
@@ -211,10 +211,10 @@ void OptionsTest::fifoInPlaceOfTheFileIsTakenAsMissingAndNeverWritten() {
 #endif
   QTemporaryDir dir;
   const QString ini = dir.filePath(QStringLiteral("QuorvaleOptions.ini"));
-  qvl::test::TFifoGuard fifo(ini);
+  qvl::test::FifoGuard fifo(ini);
   QVERIFY(fifo.Made());
-  TScriptedDialogs dialogs;
-  TQuorvaleOptions options(ini);
+  ScriptedDialogs dialogs;
+  Options options(ini);
   QVERIFY2(!fifo.Unblocked(), "reading the options waited on the FIFO");
   QVERIFY(options.RecentFiles.isEmpty());
   QVERIFY(!options.LargeValues);
@@ -230,13 +230,13 @@ void OptionsTest::fifoInPlaceOfTheFileIsTakenAsMissingAndNeverWritten() {
 }
 
 void OptionsTest::writeReplacesRecentAndKeepsUnknownEntries() {
-  TTempDir dir;
+  TempDir dir;
   const QString ini = PathIn(dir, QStringLiteral("QuorvaleOptions.ini"));
   WriteFile(ini,
             "; kept comment\r\n[Window]\r\nLeft=10\r\n"
             "[Recent]\r\n0=/nowhere/a.ROS\r\n1=/nowhere/b.ROS\r\n4=/nowhere/e.ROS\r\n5=/nowhere/f.ROS\r\n"
             "[Options]\r\nLargeValues=0\r\nAutoBackup=1\r\nTheme=dark\r\n");
-  TQuorvaleOptions options(ini);
+  Options options(ini);
   QVERIFY(options.AutoBackup);
   options.RecentFiles = {QStringLiteral("C:\\Saves\\My Roster.ROS"), QStringLiteral("D:\\Saisons\\\u00e9t\u00e9.FXG")};
   options.LargeValues = true;
@@ -261,13 +261,13 @@ void OptionsTest::writeReplacesRecentAndKeepsUnknownEntries() {
 }
 
 void OptionsTest::writeWritesEveryEntryButOnlyFourComeBack() {
-  TTempDir dir;
+  TempDir dir;
   const QString ini = PathIn(dir, QStringLiteral("QuorvaleOptions.ini"));
   QStringList six;
   for (int i = 0; i < 6; ++i) six.append(Touch(dir, QStringLiteral("f%1.ROS").arg(i)));
   // Characters an INI reader might take for syntax are part of the value.
   six[2] = Touch(dir, QStringLiteral("C:\\Saves;Old\\#1 = [Roster] \u00e9.ROS"));
-  TQuorvaleOptions options(ini);
+  Options options(ini);
   options.RecentFiles = six;
   options.Write();
   const QString text = QString::fromUtf8(ReadFile(ini));
@@ -275,18 +275,18 @@ void OptionsTest::writeWritesEveryEntryButOnlyFourComeBack() {
 
   // The next run finds the four most recent; one of them has gone since.
   QFile::remove(six[1]);
-  const TQuorvaleOptions next(ini);
+  const Options next(ini);
   QCOMPARE(next.RecentFiles, QStringList({six[0], six[2], six[3]}));
 }
 
 void OptionsTest::writeFailureNamesFileAndReason() {
-  TTempDir dir;
+  TempDir dir;
   const QString ini = PathIn(dir, QStringLiteral("no such folder/QuorvaleOptions.ini"));
-  TQuorvaleOptions options(ini);
+  Options options(ini);
   options.RecentFiles = {QStringLiteral("/x.ROS")};
-  QVERIFY_THROWS_EXCEPTION(qvl::EFileError, options.Write());
+  QVERIFY_THROWS_EXCEPTION(qvl::FileError, options.Write());
 
-  TScriptedDialogs dialogs;
+  ScriptedDialogs dialogs;
   QVERIFY(!WriteOptionsFile(options));
   QCOMPARE(dialogs.Errors().size(), 1);
   const QString message = dialogs.Errors().first();
@@ -296,7 +296,7 @@ void OptionsTest::writeFailureNamesFileAndReason() {
 }
 
 void OptionsTest::addRecentFileIgnoresLetterCase() {
-  TQuorvaleOptions options(QStringLiteral("/nonexistent/QuorvaleOptions.ini"));
+  Options options(QStringLiteral("/nonexistent/QuorvaleOptions.ini"));
   options.RecentFiles = {QStringLiteral("C:\\A.ROS"), QStringLiteral("C:\\Saves\\B.fxg"), QStringLiteral("C:\\C.ROS")};
   options.AddRecentFile(QStringLiteral("c:\\saves\\b.FXG"));
   QCOMPARE(options.RecentFiles,
@@ -323,10 +323,10 @@ void OptionsTest::dialogCopiesBackOnlyOnOk() {
   QFETCH(QString, close);
   QFETCH(bool, expectedResult);
   QFETCH(bool, expectedLarge);
-  TQuorvaleOptions options(QStringLiteral("/nonexistent/QuorvaleOptions.ini"));
+  Options options(QStringLiteral("/nonexistent/QuorvaleOptions.ini"));
   options.LargeValues = initial;
   options.AutoBackup = true;
-  TOptionsForm form(options);
+  OptionsDialog form(options);
   bool shownState = !initial;
   qvl::test::OnNextModal([&](QDialog*) {
     shownState = form.cb199->isChecked();
@@ -343,9 +343,9 @@ void OptionsTest::dialogCopiesBackOnlyOnOk() {
 }
 
 void OptionsTest::dialogShowsTheFlags() {
-  TQuorvaleOptions options(QStringLiteral("/nonexistent/QuorvaleOptions.ini"));
+  Options options(QStringLiteral("/nonexistent/QuorvaleOptions.ini"));
   options.AutoBackup = true;
-  TOptionsForm form(options);
+  OptionsDialog form(options);
   QCOMPARE(form.windowTitle(), QStringLiteral("Quorvale Options"));
   QCOMPARE(form.cb199->text(), QStringLiteral("Large Attribute &Values:"));
   QCOMPARE(form.cb199->toolTip(), QStringLiteral("When checked, enables attributes values up to 127"));
@@ -369,13 +369,13 @@ void OptionsTest::dialogShowsAndOpensTheBackupFolder() {
   const QString byDefault = dir.filePath(QStringLiteral("from environment"));
   qputenv("QVL_BACKUP_FOLDER", byDefault.toUtf8());
   const auto restore = qScopeGuard([] { qunsetenv("QVL_BACKUP_FOLDER"); });
-  TQuorvaleOptions options(QStringLiteral("/nonexistent/QuorvaleOptions.ini"));
-  TScriptedDialogs dialogs;
+  Options options(QStringLiteral("/nonexistent/QuorvaleOptions.ini"));
+  ScriptedDialogs dialogs;
   QList<QUrl> opened;
   bool opens = true;
-  auto run = [&](const QString& setting, const std::function<void(TOptionsForm&)>& act) {
+  auto run = [&](const QString& setting, const std::function<void(OptionsDialog&)>& act) {
     options.BackupFolder = setting;
-    TOptionsForm form(options);
+    OptionsDialog form(options);
     form.OpenUrl = [&](const QUrl& url) {
       opened.append(url);
       return opens;
@@ -392,11 +392,11 @@ void OptionsTest::dialogShowsAndOpensTheBackupFolder() {
 
   // Unset, it is the default folder; the box shows the folder without
   // opening it, and the button makes it and opens it.
-  QCOMPARE(run({}, [](TOptionsForm&) {}), QDir::toNativeSeparators(byDefault));
+  QCOMPARE(run({}, [](OptionsDialog&) {}), QDir::toNativeSeparators(byDefault));
   QVERIFY(opened.isEmpty());
   QVERIFY(!QFileInfo::exists(byDefault));
   const QString chosen = dir.filePath(QStringLiteral("Backups"));
-  QCOMPARE(run(chosen, [](TOptionsForm& form) { QTest::mouseClick(form.btnOpenBackupFolder, Qt::LeftButton); }),
+  QCOMPARE(run(chosen, [](OptionsDialog& form) { QTest::mouseClick(form.btnOpenBackupFolder, Qt::LeftButton); }),
            QDir::toNativeSeparators(chosen));
   QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(chosen)});
   QVERIFY(QFileInfo(chosen).isDir());
@@ -404,10 +404,10 @@ void OptionsTest::dialogShowsAndOpensTheBackupFolder() {
 
   // A folder that cannot be shown, or made, is named in an error.
   opens = false;
-  run(chosen, [](TOptionsForm& form) { form.btnOpenBackupFolder->click(); });
+  run(chosen, [](OptionsDialog& form) { form.btnOpenBackupFolder->click(); });
   const QString blocked = dir.filePath(QStringLiteral("file"));
   WriteFile(blocked, "x");
-  run(blocked + QStringLiteral("/Backups"), [](TOptionsForm& form) { form.btnOpenBackupFolder->click(); });
+  run(blocked + QStringLiteral("/Backups"), [](OptionsDialog& form) { form.btnOpenBackupFolder->click(); });
   QCOMPARE(opened.size(), 2);
   QCOMPARE(dialogs.Errors(), QStringList({QStringLiteral("Cannot open the folder \"%1\".").arg(QDir::toNativeSeparators(chosen)),
                                           QStringLiteral("Cannot create the folder \"%1\".")

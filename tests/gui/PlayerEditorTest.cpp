@@ -20,59 +20,59 @@
 #include <map>
 #include <set>
 
-#include "data/QVLConst.h"
-#include "data/QVLGameSave.h"
-#include "data/QVLRecordLayout.h"
-#include "editors/QVLPlyEdtr.h"
-#include "editors/attrframe.h"
+#include "data/Vocabularies.h"
+#include "data/SaveFile.h"
+#include "data/RecordLayout.h"
+#include "editors/PlayerEditorDialog.h"
+#include "editors/AttributeRow.h"
 #include "support/Fifo.h"
 #include "support/ModalDriver.h"
 #include "support/SaveFixture.h"
 #include "support/ScriptedDialogs.h"
 
 using namespace qvlgui;
-using qvl::TQVLPlayer;
-using qvl::test::TScriptedDialogs;
-using qvl::test::TTempDir;
+using qvl::Player;
+using qvl::test::ScriptedDialogs;
+using qvl::test::TempDir;
 
 namespace {
 
-constexpr qvl::TAttributeRange kNormal{0, 99};
-constexpr qvl::TAttributeRange kLarge{0, 127};
+constexpr qvl::AttributeRange kNormal{0, 99};
+constexpr qvl::AttributeRange kLarge{0, 127};
 
 // Players over noise, so that a stray write into any record value shows.
-struct TPlayers {
-  explicit TPlayers(int count, uint64_t seed = 5) {
-    qvl::test::TSaveFixture fixture(qvl::sfRoster, seed);
+struct Players {
+  explicit Players(int count, uint64_t seed = 5) {
+    qvl::test::SaveFixture fixture(qvl::sfRoster, seed);
     const char* last[] = {"Smith", "Jones", "Brown", "Green"};
     for (int i = 0; i < count; ++i) fixture.AddPlayer(2 * i, i == 0 ? "John" : "Al", last[i % 4]);
-    Save = std::make_unique<qvl::TQuorvaleGameSave>("editor.ros", fixture.Bytes());
+    Save = std::make_unique<qvl::SaveFile>("editor.ros", fixture.Bytes());
   }
-  TQVLPlayer& operator[](int i) const { return *Save->Players.Items(i); }
-  std::unique_ptr<qvl::TQuorvaleGameSave> Save;
+  Player& operator[](int i) const { return *Save->Players.Items(i); }
+  std::unique_ptr<qvl::SaveFile> Save;
 };
 
-const TEditorField& Field(std::string_view controlName) {
-  for (const TEditorField& field : EditorFields())
+const EditorField& Field(std::string_view controlName) {
+  for (const EditorField& field : EditorFields())
     if (field.ControlName == controlName) return field;
   qFatal("no editor field %s", std::string(controlName).c_str());
 }
 
 // The record field a list or spin box edits.
-const qvl::TRecordField& RecordFieldOf(const TEditorField& field) {
-  for (const qvl::TRecordField& f : qvl::RecordFields())
-    if (f.Kind == qvl::TFieldKind::fkInt32 && f.Int32Member == field.Member) return f;
+const qvl::RecordField& RecordFieldOf(const EditorField& field) {
+  for (const qvl::RecordField& f : qvl::RecordFields())
+    if (f.Kind == qvl::FieldKind::fkInt32 && f.Int32Member == field.Member) return f;
   qFatal("no record field for %s", std::string(field.ControlName).c_str());
 }
 
-void Set(TQVLPlayer& player, const char* recordField, int64_t value) {
+void Set(Player& player, const char* recordField, int64_t value) {
   qvl::FindRecordField(recordField)->Set(player, value);
 }
 
 // Every named value of a player by its record name, plus the two names.
-std::map<QString, int64_t> Values(const TQVLPlayer& player) {
+std::map<QString, int64_t> Values(const Player& player) {
   std::map<QString, int64_t> values;
-  for (const qvl::TRecordField& f : qvl::RecordFields())
+  for (const qvl::RecordField& f : qvl::RecordFields())
     values[QString::fromLatin1(f.Name.data(), static_cast<qsizetype>(f.Name.size()))] = f.Get(player);
   values[QStringLiteral("FirstName")] = static_cast<int64_t>(std::hash<std::string>{}(player.FirstName));
   values[QStringLiteral("LastName")] = static_cast<int64_t>(std::hash<std::string>{}(player.LastName));
@@ -80,7 +80,7 @@ std::map<QString, int64_t> Values(const TQVLPlayer& player) {
 }
 
 // The names of the values that differ.
-QStringList Changed(const std::map<QString, int64_t>& before, const TQVLPlayer& player) {
+QStringList Changed(const std::map<QString, int64_t>& before, const Player& player) {
   QStringList names;
   for (const auto& [name, value] : Values(player))
     if (before.at(name) != value) names << name;
@@ -89,18 +89,18 @@ QStringList Changed(const std::map<QString, int64_t>& before, const TQVLPlayer& 
 
 // Every General-tab value in a list or spin box set to an item the box
 // has, spread over the lists so that a box showing the wrong item shows.
-void SetListedValues(TQVLPlayer& player) {
+void SetListedValues(Player& player) {
   int k = 0;
-  for (const TEditorField& field : EditorFields()) {
-    if (field.Control == TEditorControl::ecList) player.*field.Member = field.First + (3 * k++ + 1) % field.ItemCount();
-    if (field.Control == TEditorControl::ecSpin) player.*field.Member = field.First + 40 + k++;
+  for (const EditorField& field : EditorFields()) {
+    if (field.Control == EditorControl::ecList) player.*field.Member = field.First + (3 * k++ + 1) % field.ItemCount();
+    if (field.Control == EditorControl::ecSpin) player.*field.Member = field.First + 40 + k++;
   }
   player.SetBirthDate(std::chrono::year_month_day{std::chrono::year(1984), std::chrono::month(12), std::chrono::day(31)});
   for (int n = 1; n <= qvl::kAttributeCount; ++n) player.SetAttribute(n, 40 + n);
 }
 
 template <class T>
-T* Box(TEditPlayerMain& editor, std::string_view controlName) {
+T* Box(PlayerEditorDialog& editor, std::string_view controlName) {
   return qobject_cast<T*>(editor.FieldBox(Field(controlName)));
 }
 
@@ -116,14 +116,14 @@ void Pick(QComboBox* box, int index) {
   QVERIFY(!view->isVisible());
 }
 
-void Accept(TEditPlayerMain& editor) { QTest::mouseClick(editor.btnOK, Qt::LeftButton); }
+void Accept(PlayerEditorDialog& editor) { QTest::mouseClick(editor.btnOK, Qt::LeftButton); }
 
-using TAct = std::function<void(TEditPlayerMain&)>;
+using Act = std::function<void(PlayerEditorDialog&)>;
 
 // Runs open (which shows editor modally) while act plays the user. A check
 // that fails inside act must not leave the dialog open, so it is closed
 // with Cancel then. ran tells whether the dialog showed at all.
-bool Run(TEditPlayerMain& editor, const std::function<bool()>& open, const TAct& act, bool& ran) {
+bool Run(PlayerEditorDialog& editor, const std::function<bool()>& open, const Act& act, bool& ran) {
   auto shown = qvl::test::OnNextModal([&editor, &act](QDialog* dialog) {
     act(editor);
     if (dialog->isVisible()) dialog->reject();
@@ -165,11 +165,11 @@ class PlayerEditorTest : public QObject {
   void layoutFollowsTheDesign();
 
  private:
-  std::unique_ptr<TEditPlayerMain> NewEditor(qvl::TAttributeRange range = kNormal) {
-    return std::make_unique<TEditPlayerMain>(nullptr, range, FNamesFile);
+  std::unique_ptr<PlayerEditorDialog> NewEditor(qvl::AttributeRange range = kNormal) {
+    return std::make_unique<PlayerEditorDialog>(nullptr, range, FNamesFile);
   }
   // Edits player in a fresh editor; true when it was accepted.
-  bool EditSingle(TQVLPlayer& player, const TAct& act, qvl::TAttributeRange range = kNormal) {
+  bool EditSingle(Player& player, const Act& act, qvl::AttributeRange range = kNormal) {
     auto editor = NewEditor(range);
     bool ran = false;
     const bool result = Run(*editor, [&] { return editor->EditSinglePlayer(player); }, act, ran);
@@ -177,7 +177,7 @@ class PlayerEditorTest : public QObject {
     return result && ran;
   }
 
-  std::unique_ptr<TTempDir> FDir;
+  std::unique_ptr<TempDir> FDir;
   std::string FNamesFile;
 };
 
@@ -188,7 +188,7 @@ void PlayerEditorTest::initTestCase() {
   qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (!message.startsWith(QLatin1String("This plugin does not support"))) previous(type, context, message);
   });
-  FDir = std::make_unique<TTempDir>();
+  FDir = std::make_unique<TempDir>();
   FNamesFile = (*FDir / "QVLAttributes.txt").string();
   QFile file(QString::fromStdString(FNamesFile));
   QVERIFY(file.open(QIODevice::WriteOnly));
@@ -198,27 +198,27 @@ void PlayerEditorTest::initTestCase() {
 void PlayerEditorTest::fieldTableCoversEveryPlayerValue() {
   // Every value of the record that a user may edit has exactly one box:
   // a value added to the player and not to the editor's table shows here.
-  for (const qvl::TRecordField& f : qvl::RecordFields()) {
-    if (f.Kind != qvl::TFieldKind::fkInt32 || !f.Encoded) continue;
+  for (const qvl::RecordField& f : qvl::RecordFields()) {
+    if (f.Kind != qvl::FieldKind::fkInt32 || !f.Encoded) continue;
     const auto count = std::count_if(EditorFields().begin(), EditorFields().end(),
-                                     [&f](const TEditorField& field) { return field.Member == f.Int32Member; });
+                                     [&f](const EditorField& field) { return field.Member == f.Int32Member; });
     QVERIFY2(count == 1, std::string(f.Name).c_str());
   }
   const auto dates = std::count_if(EditorFields().begin(), EditorFields().end(),
-                                   [](const TEditorField& field) { return field.Control == TEditorControl::ecDate; });
+                                   [](const EditorField& field) { return field.Control == EditorControl::ecDate; });
   QCOMPARE(dates, 1);
 
   auto editor = NewEditor();
   std::set<std::pair<int, int>> places[2];
-  for (const TEditorField& field : EditorFields()) {
+  for (const EditorField& field : EditorFields()) {
     const QString name = QString::fromLatin1(field.ControlName.data(), static_cast<qsizetype>(field.ControlName.size()));
     QWidget* box = editor->findChild<QWidget*>(name);
     QVERIFY2(box && box == editor->FieldBox(field), qPrintable(name));
     QCOMPARE(editor->FieldLabel(field)->text(), QString::fromLatin1(field.Caption.data(), static_cast<qsizetype>(field.Caption.size())));
     QVERIFY2(places[int(field.Group)].insert({field.Row, field.Column}).second, qPrintable(name));
-    const bool general = field.Group == TEditorGroup::egGeneral;
+    const bool general = field.Group == EditorGroup::egGeneral;
     QCOMPARE(!editor->FieldLabel(field)->toolTip().isEmpty(), general);
-    const bool boxHint = general && field.Control != TEditorControl::ecName && field.Control != TEditorControl::ecDate;
+    const bool boxHint = general && field.Control != EditorControl::ecName && field.Control != EditorControl::ecDate;
     QCOMPARE(!box->toolTip().isEmpty(), boxHint);
     if (auto* list = qobject_cast<QComboBox*>(box)) {
       QCOMPARE(list->count(), field.ItemCount());
@@ -236,26 +236,26 @@ void PlayerEditorTest::fieldTableCoversEveryPlayerValue() {
 }
 
 void PlayerEditorTest::loadsAndStoresEveryField() {
-  TPlayers players(1);
-  TQVLPlayer& player = players[0];
+  Players players(1);
+  Player& player = players[0];
   SetListedValues(player);
   player.SetAbility(7, 1);
   player.SetAbility(8, 0);
   const auto before = Values(player);
 
   QStringList expectedChanges;
-  std::map<const TEditorField*, int> expected;
+  std::map<const EditorField*, int> expected;
   QDate pickedDate;
-  const bool accepted = EditSingle(player, [&](TEditPlayerMain& editor) {
+  const bool accepted = EditSingle(player, [&](PlayerEditorDialog& editor) {
     QCOMPARE(editor.FPageControl->currentWidget(), editor.tsGeneral);
-    for (const TEditorField& field : EditorFields()) {
+    for (const EditorField& field : EditorFields()) {
       QWidget* box = editor.FieldBox(field);
       switch (field.Control) {
-        case TEditorControl::ecName:
+        case EditorControl::ecName:
           QCOMPARE(static_cast<QLineEdit*>(box)->text(), QString::fromStdString(player.*field.Text));
           QVERIFY(!box->isEnabled());
           break;
-        case TEditorControl::ecList: {
+        case EditorControl::ecList: {
           auto* list = static_cast<QComboBox*>(box);
           const int value = player.*field.Member;
           QCOMPARE(list->currentIndex(), value - field.First);
@@ -266,7 +266,7 @@ void PlayerEditorTest::loadsAndStoresEveryField() {
           expectedChanges << QString::fromLatin1(RecordFieldOf(field).Name.data());
           break;
         }
-        case TEditorControl::ecSpin: {
+        case EditorControl::ecSpin: {
           auto* spin = static_cast<QSpinBox*>(box);
           QCOMPARE(spin->value(), player.*field.Member);
           QTest::keyClick(spin, Qt::Key_Up);
@@ -274,7 +274,7 @@ void PlayerEditorTest::loadsAndStoresEveryField() {
           expectedChanges << QString::fromLatin1(RecordFieldOf(field).Name.data());
           break;
         }
-        case TEditorControl::ecDate: {
+        case EditorControl::ecDate: {
           auto* date = static_cast<QDateEdit*>(box);
           QCOMPARE(date->date(), QDate(1984, 12, 31));
           QTest::keyClick(date, Qt::Key_Down);
@@ -284,8 +284,8 @@ void PlayerEditorTest::loadsAndStoresEveryField() {
         }
       }
     }
-    QCOMPARE(editor.AttributeRow(3)->Value(), 43);
-    QTest::keyClick(editor.AttributeRow(3)->TrackBar(), Qt::Key_Right);
+    QCOMPARE(editor.AttributeRowAt(3)->Value(), 43);
+    QTest::keyClick(editor.AttributeRowAt(3)->TrackBar(), Qt::Key_Right);
     QVERIFY(editor.AbilityBox(7)->isChecked());
     QVERIFY(!editor.AbilityBox(8)->isChecked());
     QTest::mouseClick(editor.AbilityBox(7), Qt::LeftButton);
@@ -295,7 +295,7 @@ void PlayerEditorTest::loadsAndStoresEveryField() {
   QVERIFY(accepted);
   for (const auto& [field, value] : expected)
     QVERIFY2(player.*field->Member == value, std::string(field->ControlName).c_str());
-  const qvl::TBirthDate stored = player.GetBirthDate();
+  const qvl::BirthDate stored = player.GetBirthDate();
   QVERIFY(stored);
   QCOMPARE(QDate(int(stored->year()), int(unsigned(stored->month())), int(unsigned(stored->day()))), pickedDate);
   QCOMPARE(player.GetAttribute(3), 44);
@@ -342,12 +342,12 @@ void PlayerEditorTest::listsAndHeaderFollowTheStoredCodes() {
   QFETCH(QString, text);
   QFETCH(QString, headerLabel);
   QFETCH(QString, headerText);
-  TPlayers players(1);
-  TQVLPlayer& player = players[0];
+  Players players(1);
+  Player& player = players[0];
   SetListedValues(player);
   player.Weight = 231;
   Set(player, qPrintable(recordField), value);
-  QVERIFY(EditSingle(player, [&](TEditPlayerMain& editor) {
+  QVERIFY(EditSingle(player, [&](PlayerEditorDialog& editor) {
     auto* list = editor.findChild<QComboBox*>(box);
     QCOMPARE(list->currentIndex(), index);
     QCOMPARE(list->currentText(), text);
@@ -371,13 +371,13 @@ void PlayerEditorTest::ageCountsQuarterDayYears_data() {
 void PlayerEditorTest::ageCountsQuarterDayYears() {
   QFETCH(QDateTime, now);
   QFETCH(QString, age);
-  TPlayers players(1);
+  Players players(1);
   SetListedValues(players[0]);  // born 1984-12-31
   auto editor = NewEditor();
   editor->Now = [now] { return now; };
   bool ran = false;
   Run(*editor, [&] { return editor->EditSinglePlayer(players[0]); },
-      [&](TEditPlayerMain& e) { QCOMPARE(e.lblAge->text(), age); }, ran);
+      [&](PlayerEditorDialog& e) { QCOMPARE(e.lblAge->text(), age); }, ran);
   QVERIFY(ran);
 }
 
@@ -397,15 +397,15 @@ void PlayerEditorTest::attributeRowsClipButKeepUntouchedValues() {
   QFETCH(int, key);
   QFETCH(int, shown);
   QFETCH(int, stored);
-  TPlayers players(1);
-  TQVLPlayer& player = players[0];
+  Players players(1);
+  Player& player = players[0];
   SetListedValues(player);
   player.SetAttribute(5, 110);
   const auto before = Values(player);
   QVERIFY(EditSingle(
       player,
-      [&](TEditPlayerMain& editor) {
-        TAttributeFrame* row = editor.AttributeRow(5);
+      [&](PlayerEditorDialog& editor) {
+        AttributeRow* row = editor.AttributeRowAt(5);
         QCOMPARE(row->Max(), large ? 127 : 99);
         QCOMPARE(row->Min(), 0);
         QCOMPARE(row->Value(), shown);
@@ -420,11 +420,11 @@ void PlayerEditorTest::attributeRowsClipButKeepUntouchedValues() {
 
 void PlayerEditorTest::fourthQuarterComebackBoxStandsForAbility29() {
   QCOMPARE(qvl::AbilityName(29), std::string_view("Fourth Quarter Comeback"));
-  TPlayers players(1);
-  TQVLPlayer& player = players[0];
+  Players players(1);
+  Player& player = players[0];
   for (int k = 0; k <= qvl::MaxAbilityIndex; ++k) player.SetAbility(k, k == 29 ? 1 : 0);
   const auto before = Values(player);
-  QVERIFY(EditSingle(player, [&](TEditPlayerMain& editor) {
+  QVERIFY(EditSingle(player, [&](PlayerEditorDialog& editor) {
     for (int k = 0; k <= qvl::MaxAbilityIndex; ++k) {
       QCheckBox* box = editor.AbilityBox(k);
       QCOMPARE(box->objectName(), QStringLiteral("cbAbility%1").arg(k));
@@ -448,17 +448,17 @@ void PlayerEditorTest::cancelLeavesThePlayerUntouched_data() {
 
 void PlayerEditorTest::cancelLeavesThePlayerUntouched() {
   QFETCH(int, way);
-  TPlayers players(1);
-  TQVLPlayer& player = players[0];
+  Players players(1);
+  Player& player = players[0];
   SetListedValues(player);
   const auto before = Values(player);
   auto editor = NewEditor();
   bool ran = false;
   const bool result = Run(*editor, [&] { return editor->EditSinglePlayer(player); },
-                          [&](TEditPlayerMain& e) {
+                          [&](PlayerEditorDialog& e) {
                             Pick(Box<QComboBox>(e, "cbPos"), 3);
                             QTest::keyClick(Box<QSpinBox>(e, "seWeight"), Qt::Key_Up);
-                            QTest::keyClick(e.AttributeRow(1)->TrackBar(), Qt::Key_Left);
+                            QTest::keyClick(e.AttributeRowAt(1)->TrackBar(), Qt::Key_Left);
                             QTest::mouseClick(e.AbilityBox(0), Qt::LeftButton);
                             switch (way) {
                               case 0: QTest::mouseClick(e.btnCancel, Qt::LeftButton); break;
@@ -504,12 +504,12 @@ void PlayerEditorTest::storedValuesWithoutAPlaceSurviveAccept() {
   QFETCH(QString, text);
   QFETCH(QString, headerLabel);
   QFETCH(QString, headerText);
-  TPlayers players(1);
-  TQVLPlayer& player = players[0];
+  Players players(1);
+  Player& player = players[0];
   SetListedValues(player);
   Set(player, qPrintable(recordField), value);
   const auto before = Values(player);
-  QVERIFY(EditSingle(player, [&](TEditPlayerMain& editor) {
+  QVERIFY(EditSingle(player, [&](PlayerEditorDialog& editor) {
     QWidget* widget = editor.findChild<QWidget*>(box);
     if (auto* list = qobject_cast<QComboBox*>(widget)) {
       QCOMPARE(list->currentText(), text);
@@ -525,15 +525,15 @@ void PlayerEditorTest::storedValuesWithoutAPlaceSurviveAccept() {
 }
 
 void PlayerEditorTest::userCanLeaveAndReturnToAStoredValue() {
-  TPlayers players(1);
-  TQVLPlayer& player = players[0];
+  Players players(1);
+  Player& player = players[0];
   SetListedValues(player);
   player.Jersey = 120;
   player.FaceMask = 0;
   player.Weight = 100;
   player.Photo = 7;
   // Jersey and weight leave the stored value; face mask and photo leave and come back.
-  QVERIFY(EditSingle(player, [&](TEditPlayerMain& editor) {
+  QVERIFY(EditSingle(player, [&](PlayerEditorDialog& editor) {
     Pick(Box<QComboBox>(editor, "cbJersey"), 5);
     auto* faceMask = Box<QComboBox>(editor, "cbFaceMask");
     Pick(faceMask, 4);
@@ -554,7 +554,7 @@ void PlayerEditorTest::userCanLeaveAndReturnToAStoredValue() {
 
   // Stepping back below the range returns to the stored weight.
   player.Weight = 100;
-  QVERIFY(EditSingle(player, [&](TEditPlayerMain& editor) {
+  QVERIFY(EditSingle(player, [&](PlayerEditorDialog& editor) {
     auto* weight = Box<QSpinBox>(editor, "seWeight");
     QTest::keyClick(weight, Qt::Key_Up);
     QTest::keyClick(weight, Qt::Key_Up);
@@ -566,7 +566,7 @@ void PlayerEditorTest::userCanLeaveAndReturnToAStoredValue() {
   QCOMPARE(player.Weight, 100);
 
   // Typing a weight replaces it.
-  QVERIFY(EditSingle(player, [&](TEditPlayerMain& editor) {
+  QVERIFY(EditSingle(player, [&](PlayerEditorDialog& editor) {
     auto* weight = Box<QSpinBox>(editor, "seWeight");
     QTest::keyClick(weight, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(weight, QStringLiteral("305"));
@@ -591,14 +591,14 @@ void PlayerEditorTest::missingOrImpossibleBirthDateStaysUnlessPicked() {
   QFETCH(int, month);
   QFETCH(int, day);
   QFETCH(int, year);
-  TPlayers players(1);
-  TQVLPlayer& player = players[0];
+  Players players(1);
+  Player& player = players[0];
   SetListedValues(player);
   player.BirthMonth = uint16_t(month);
   player.BirthDay = uint16_t(day);
   player.BirthYear = uint16_t(year);
   const auto before = Values(player);
-  QVERIFY(EditSingle(player, [&](TEditPlayerMain& editor) {
+  QVERIFY(EditSingle(player, [&](PlayerEditorDialog& editor) {
     QCOMPARE(editor.DOBPicker->text().trimmed(), QString());
     QCOMPARE(editor.lblAge->text(), QString());
     Accept(editor);
@@ -606,21 +606,21 @@ void PlayerEditorTest::missingOrImpossibleBirthDateStaysUnlessPicked() {
   QCOMPARE(Changed(before, player), QStringList());
 
   QDate picked;
-  QVERIFY(EditSingle(player, [&](TEditPlayerMain& editor) {
+  QVERIFY(EditSingle(player, [&](PlayerEditorDialog& editor) {
     QTest::keyClick(editor.DOBPicker, Qt::Key_Up);
     picked = editor.DOBPicker->date();
     QVERIFY(!editor.DOBPicker->text().trimmed().isEmpty());
     Accept(editor);
   }));
   QVERIFY(picked >= QDate(1900, 1, 1));
-  const qvl::TBirthDate stored = player.GetBirthDate();
+  const qvl::BirthDate stored = player.GetBirthDate();
   QVERIFY(stored);
   QCOMPARE(QDate(int(stored->year()), int(unsigned(stored->month())), int(unsigned(stored->day()))), picked);
 }
 
 void PlayerEditorTest::multiPlayerShowsGeneralTabWithNoValues() {
-  TPlayers players(3);
-  qvl::TPlayerList selection(false);
+  Players players(3);
+  qvl::PlayerList selection(false);
   std::vector<std::map<QString, int64_t>> before;
   for (int i = 0; i < 3; ++i) {
     selection.Add(&players[i]);
@@ -629,7 +629,7 @@ void PlayerEditorTest::multiPlayerShowsGeneralTabWithNoValues() {
   auto editor = NewEditor();
   bool ran = false;
   const bool result = Run(*editor, [&] { return editor->EditMultiplePlayers(selection); },
-                          [&](TEditPlayerMain& e) {
+                          [&](PlayerEditorDialog& e) {
                             QTabWidget* pages = e.FPageControl;
                             QCOMPARE(pages->currentWidget(), e.tsGeneral);
                             QVERIFY(pages->isTabVisible(pages->indexOf(e.tsGeneral)));
@@ -643,7 +643,7 @@ void PlayerEditorTest::multiPlayerShowsGeneralTabWithNoValues() {
                               QCOMPARE(l->text(), QString());
                             QVERIFY(!e.cbJersey->isEnabled());
                             QVERIFY(!e.FieldLabel(Field("cbJersey"))->isEnabled());
-                            for (const TEditorField& field : EditorFields())
+                            for (const EditorField& field : EditorFields())
                               if (auto* list = qobject_cast<QComboBox*>(e.FieldBox(field)))
                                 QVERIFY2(list->currentIndex() == -1, list->objectName().toLatin1());
                             QCOMPARE(Box<QSpinBox>(e, "seWeight")->value(), 150);
@@ -658,8 +658,8 @@ void PlayerEditorTest::multiPlayerShowsGeneralTabWithNoValues() {
 }
 
 void PlayerEditorTest::multiPlayerAppliesExactlyTheChangedFields() {
-  TPlayers players(3);
-  qvl::TPlayerList selection(false);
+  Players players(3);
+  qvl::PlayerList selection(false);
   std::vector<std::map<QString, int64_t>> before;
   for (int i = 0; i < 3; ++i) {
     players[i].Position = i;
@@ -671,7 +671,7 @@ void PlayerEditorTest::multiPlayerAppliesExactlyTheChangedFields() {
   bool ran = false;
   QDate picked;
   const bool result = Run(*editor, [&] { return editor->EditMultiplePlayers(selection); },
-                          [&](TEditPlayerMain& e) {
+                          [&](PlayerEditorDialog& e) {
                             Pick(Box<QComboBox>(e, "cbPos"), 9);
                             // Typed back to its initial value, the weight still counts as edited.
                             auto* weight = Box<QSpinBox>(e, "seWeight");
@@ -685,10 +685,10 @@ void PlayerEditorTest::multiPlayerAppliesExactlyTheChangedFields() {
   QVERIFY(ran);
   QVERIFY(result);
   for (int i = 0; i < 3; ++i) {
-    TQVLPlayer& p = players[i];
+    Player& p = players[i];
     QCOMPARE(p.Position, 9);
     QCOMPARE(p.Weight, 150);
-    const qvl::TBirthDate date = p.GetBirthDate();
+    const qvl::BirthDate date = p.GetBirthDate();
     QVERIFY(date);
     QCOMPARE(QDate(int(date->year()), int(unsigned(date->month())), int(unsigned(date->day()))), picked);
     QStringList changed = Changed(before[size_t(i)], p);
@@ -698,16 +698,16 @@ void PlayerEditorTest::multiPlayerAppliesExactlyTheChangedFields() {
 }
 
 void PlayerEditorTest::multiPlayerAppliesEveryList() {
-  TPlayers players(2);
-  qvl::TPlayerList selection(false);
+  Players players(2);
+  qvl::PlayerList selection(false);
   selection.Add(&players[0]);
   selection.Add(&players[1]);
-  std::map<const TEditorField*, int> picked;
+  std::map<const EditorField*, int> picked;
   auto editor = NewEditor();
   bool ran = false;
   const bool result = Run(*editor, [&] { return editor->EditMultiplePlayers(selection); },
-                          [&](TEditPlayerMain& e) {
-                            for (const TEditorField& field : EditorFields()) {
+                          [&](PlayerEditorDialog& e) {
+                            for (const EditorField& field : EditorFields()) {
                               auto* list = qobject_cast<QComboBox*>(e.FieldBox(field));
                               if (!list || !list->isEnabled()) continue;
                               const int index = field.ItemCount() - 1;
@@ -719,8 +719,8 @@ void PlayerEditorTest::multiPlayerAppliesEveryList() {
                           ran);
   QVERIFY(ran);
   QVERIFY(result);
-  QCOMPARE(int(picked.size()), int(std::count_if(EditorFields().begin(), EditorFields().end(), [](const TEditorField& f) {
-             return f.Control == TEditorControl::ecList;
+  QCOMPARE(int(picked.size()), int(std::count_if(EditorFields().begin(), EditorFields().end(), [](const EditorField& f) {
+             return f.Control == EditorControl::ecList;
            })) - 1);  // all lists but the jersey
   for (int i = 0; i < 2; ++i)
     for (const auto& [field, value] : picked)
@@ -744,23 +744,23 @@ void PlayerEditorTest::attributeNameFileProblemsAreReportedOnce_data() {
 void PlayerEditorTest::attributeNameFileProblemsAreReportedOnce() {
   QFETCH(int, lines);
   QFETCH(int, errors);
-  TTempDir dir;
+  TempDir dir;
   const std::string path = (dir / "QVLAttributes.txt").string();
   if (lines >= 0) {
     QFile file(QString::fromStdString(path));
     QVERIFY(file.open(QIODevice::WriteOnly));
     for (int n = 1; n <= lines; ++n) file.write(QByteArray("Line ") + QByteArray::number(n) + "\n");
   }
-  std::unique_ptr<qvl::test::TFifoGuard> fifo;
-  if (lines == -2) fifo = std::make_unique<qvl::test::TFifoGuard>(QString::fromStdString(path));
-  TScriptedDialogs dialogs;
-  TEditPlayerMain editor(nullptr, kNormal, path);
+  std::unique_ptr<qvl::test::FifoGuard> fifo;
+  if (lines == -2) fifo = std::make_unique<qvl::test::FifoGuard>(QString::fromStdString(path));
+  ScriptedDialogs dialogs;
+  PlayerEditorDialog editor(nullptr, kNormal, path);
   if (fifo) QVERIFY2(!fifo->Unblocked(), "reading the attribute names waited on the FIFO");
   QCOMPARE(dialogs.Errors().size(), errors);
   if (errors) QVERIFY2(dialogs.Errors().front().contains(QString::fromStdString(path)), qPrintable(dialogs.Errors().front()));
 
   for (int n = 1; n <= qvl::kAttributeCount; ++n) {
-    TAttributeFrame* row = editor.findChild<TAttributeFrame*>(QStringLiteral("AttributeFrame%1").arg(n));
+    AttributeRow* row = editor.findChild<AttributeRow*>(QStringLiteral("AttributeFrame%1").arg(n));
     QVERIFY(row);
     QCOMPARE(row->AttributeNumber, n);
     const QString name = n <= lines ? QStringLiteral("Line %1").arg(n) : QString::fromStdString(qvl::DefaultAttributeCaption(n));
@@ -770,13 +770,13 @@ void PlayerEditorTest::attributeNameFileProblemsAreReportedOnce() {
     QVERIFY(editor.findChild<QCheckBox*>(QStringLiteral("cbAbility%1").arg(k)));
 
   // The editor works as ever: a row moved by the user is stored.
-  TPlayers players(1);
-  TQVLPlayer& player = players[0];
+  Players players(1);
+  Player& player = players[0];
   player.SetAttribute(31, 20);
   bool ran = false;
   QVERIFY(Run(editor, [&] { return editor.EditSinglePlayer(player); },
-              [](TEditPlayerMain& e) {
-                QTest::keyClick(e.AttributeRow(31)->TrackBar(), Qt::Key_PageUp);
+              [](PlayerEditorDialog& e) {
+                QTest::keyClick(e.AttributeRowAt(31)->TrackBar(), Qt::Key_PageUp);
                 Accept(e);
               },
               ran));
@@ -802,8 +802,8 @@ void PlayerEditorTest::layoutFollowsTheDesign() {
   QCOMPARE(editor->CancelAction->text(), QStringLiteral("&Cancel"));
 
   for (int n = 1; n <= qvl::kAttributeCount; ++n) {
-    TAttributeFrame* row = editor->AttributeRow(n);
-    QCOMPARE(row->geometry(), QRect(75, 16 + 29 * (n - 1), 438, TAttributeFrame::DesignHeight));
+    AttributeRow* row = editor->AttributeRowAt(n);
+    QCOMPARE(row->geometry(), QRect(75, 16 + 29 * (n - 1), 438, AttributeRow::DesignHeight));
     QCOMPARE(row->Max(), 127);
     QCOMPARE(row->AttributeName(), QStringLiteral("Name %1:").arg(n));
   }
@@ -822,7 +822,7 @@ void PlayerEditorTest::layoutFollowsTheDesign() {
     QCheckBox* box = editor->AbilityBox(k);
     QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(box->text()));
   }
-  for (const TEditorField& field : EditorFields()) {
+  for (const EditorField& field : EditorFields()) {
     QLabel* label = editor->FieldLabel(field);
     QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
   }

@@ -18,12 +18,12 @@
 #include <iterator>
 #include <memory>
 
-#include "data/QVLGameSave.h"
-#include "data/QVLRecordLayout.h"
-#include "roster/QVLGridHeader.h"
-#include "roster/QVLGridModel.h"
-#include "roster/QVLGridView.h"
-#include "roster/QVLPlayerGrid.h"
+#include "data/SaveFile.h"
+#include "data/RecordLayout.h"
+#include "grid/GridHeader.h"
+#include "grid/PlayerTableModel.h"
+#include "grid/GridView.h"
+#include "grid/PlayerGrid.h"
 #include "support/SaveFixture.h"
 
 using namespace qvlgui;
@@ -34,7 +34,7 @@ constexpr int kFirst = 0, kLast = 1, kPos = 2, kType = 4, kPlayerCol = 5, kShoe 
 constexpr int kSpeed = 11, kHeight = 42, kHand = 44;
 constexpr int kQB = 0, kWR = 3, kCB = 4, kHB = 7;  // PositionNames codes
 
-struct TPlayerSpec {
+struct PlayerSpec {
   const char* First;
   const char* Last;
   int Position;
@@ -46,7 +46,7 @@ struct TPlayerSpec {
 // Tiers 0..3 three, three, two and two times; four positions; last names
 // that sort apart with and without case ("DeWitt", "Dean"); heights that
 // read out of order as text ("5' 10\"" before "5' 9\"").
-const TPlayerSpec kPlayers[] = {
+const PlayerSpec kPlayers[] = {
     {"Al", "Young", kQB, 1, 74, 80}, {"Bo", "Xavier", kWR, 0, 72, 90}, {"Cy", "White", kWR, 2, 70, 85},
     {"Di", "Vance", kCB, 3, 71, 88}, {"Ed", "Upton", kQB, 2, 76, 70},  {"Fa", "Tate", kHB, 1, 69, 92},
     {"Gu", "Stone", kWR, 1, 73, 91}, {"Hi", "DeWitt", kCB, 0, 12, 60},  {"Io", "Quinn", kQB, 3, 75, 75},
@@ -55,7 +55,7 @@ const TPlayerSpec kPlayers[] = {
 constexpr int kCount = static_cast<int>(std::size(kPlayers));
 
 // How the rows are arranged before the keys go in.
-enum TArrangement {
+enum Arrangement {
   arList,     // list order
   arGrouped,  // grouped by position, every group open
   arSorted,   // fastest first, Gold and Silver only
@@ -63,15 +63,15 @@ enum TArrangement {
 };
 
 void Store(std::array<uint8_t, qvl::kRecordSize>& record, const char* field, int value) {
-  const qvl::TRecordField* found = qvl::FindRecordField(field);
+  const qvl::RecordField* found = qvl::FindRecordField(field);
   QVERIFY2(found, field);
   found->Store(record, static_cast<uint32_t>(value));
 }
 
-std::unique_ptr<qvl::TQuorvaleGameSave> MakeSave() {
-  qvl::test::TSaveFixture fixture(qvl::sfRoster, 7, false);
+std::unique_ptr<qvl::SaveFile> MakeSave() {
+  qvl::test::SaveFixture fixture(qvl::sfRoster, 7, false);
   for (int slot = 0; slot < kCount; ++slot) {
-    const TPlayerSpec& p = kPlayers[slot];
+    const PlayerSpec& p = kPlayers[slot];
     fixture.AddPlayer(slot, p.First, p.Last);
     auto& record = fixture.Record(slot);
     Store(record, "Position", p.Position);
@@ -80,7 +80,7 @@ std::unique_ptr<qvl::TQuorvaleGameSave> MakeSave() {
     Store(record, "Attribute1", p.Speed);
     Store(record, "Hand", slot == 0 ? 1 : 0);
   }
-  return std::make_unique<qvl::TQuorvaleGameSave>("x.ros", fixture.Bytes());
+  return std::make_unique<qvl::SaveFile>("x.ros", fixture.Bytes());
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ class PlayerGridTest : public QObject {
     for (int row = 0; row < FGrid->ViewModel()->rowCount(parent); ++row) texts << Text(row, item, parent);
     return texts;
   }
-  qvl::TQVLPlayer* Player(int slot) const { return FSave->Players.Items(slot); }
+  qvl::Player* Player(int slot) const { return FSave->Players.Items(slot); }
   void ShowGrid(int height = 500) {
     FGrid->resize(900, height);
     FGrid->show();
@@ -166,8 +166,8 @@ class PlayerGridTest : public QObject {
   void CheckSelectedPlaces(QList<int> places) const;
   void CheckPanesShowTheirState() const;
 
-  std::unique_ptr<qvl::TQuorvaleGameSave> FSave;
-  std::unique_ptr<TPlayerGrid> FGrid;
+  std::unique_ptr<qvl::SaveFile> FSave;
+  std::unique_ptr<PlayerGrid> FGrid;
 };
 
 // The rows selected are the rows at places, and the players selected are
@@ -184,11 +184,11 @@ void PlayerGridTest::CheckSelectedPlaces(QList<int> places) const {
   std::sort(selected.begin(), selected.end());
   std::sort(places.begin(), places.end());
   QCOMPARE(selected, places);
-  std::vector<qvl::TQVLPlayer*> players;
+  std::vector<qvl::Player*> players;
   for (int place : places)
-    if (auto* player = static_cast<qvl::TQVLPlayer*>(Place(place).data(grPlayerRole).value<void*>()))
+    if (auto* player = static_cast<qvl::Player*>(Place(place).data(grPlayerRole).value<void*>()))
       players.push_back(player);
-  std::vector<qvl::TQVLPlayer*> got = FGrid->SelectedPlayers();
+  std::vector<qvl::Player*> got = FGrid->SelectedPlayers();
   std::sort(players.begin(), players.end());
   std::sort(got.begin(), got.end());
   QVERIFY(got == players);
@@ -214,7 +214,7 @@ void PlayerGridTest::CheckPanesShowTheirState() const {
 void PlayerGridTest::init() {
   FSave = MakeSave();
   QCOMPARE(FSave->Players.Count(), kCount);
-  FGrid = std::make_unique<TPlayerGrid>();
+  FGrid = std::make_unique<PlayerGrid>();
   FGrid->FillGrid(FSave->Players);
 }
 
@@ -282,7 +282,7 @@ void PlayerGridTest::sortsByStoredValueAndBack() {
 
 void PlayerGridTest::headerClickSortsButBandRowDoesNot() {
   ShowGrid();
-  auto* header = qobject_cast<TGridHeader*>(FGrid->MainView()->header());
+  auto* header = qobject_cast<GridHeader*>(FGrid->MainView()->header());
   QVERIFY(header);
   const int x = header->sectionViewportPosition(kTier) + 8;
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->BandRowHeight() / 2));
@@ -302,7 +302,7 @@ void PlayerGridTest::filtersByDisplayTexts() {
   QCOMPARE(FGrid->FilterValueTexts(kTier), QStringList({"-", "Gold", "Silver", "Bronze"}));
   QCOMPARE(FGrid->FilterValueTexts(kHeight).mid(0, 4), QStringList({"1' 0\"", "5' 9\"", "5' 10\"", "5' 11\""}));
 
-  QSignalSpy changed(FGrid.get(), &TPlayerGrid::filterChanged);
+  QSignalSpy changed(FGrid.get(), &PlayerGrid::filterChanged);
   FGrid->SetColumnFilter(kTier, {"Gold", "Silver"});
   QCOMPARE(FGrid->VisibleRowCount(), 5);
   QCOMPARE(changed.count(), 1);
@@ -323,12 +323,12 @@ void PlayerGridTest::filtersByDisplayTexts() {
 
 void PlayerGridTest::filterButtonOpensCheckListThatFilters() {
   ShowGrid();
-  auto* header = qobject_cast<TGridHeader*>(FGrid->MainView()->header());
+  auto* header = qobject_cast<GridHeader*>(FGrid->MainView()->header());
   const int y = header->BandRowHeight() + header->BandRowHeight() / 2;
   QTest::mouseMove(header->viewport(), QPoint(header->sectionViewportPosition(kTier) + 5, y));
   const QRect button = header->FilterButtonRect(kTier);
   QVERIFY(!button.isEmpty());
-  QSignalSpy changed(FGrid.get(), &TPlayerGrid::filterChanged);
+  QSignalSpy changed(FGrid.get(), &PlayerGrid::filterChanged);
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, button.center());
   QCOMPARE(FGrid->SortColumn(), -1);  // the button is no sort click
 
@@ -351,7 +351,7 @@ void PlayerGridTest::filterButtonOpensCheckListThatFilters() {
 void PlayerGridTest::groupsNestWithCounts() {
   QAbstractItemModel* model = FGrid->ViewModel();
   // A caption dragged from the header and dropped on the group-by box.
-  auto* box = FGrid->findChild<TGroupByBox*>();
+  auto* box = FGrid->findChild<GroupByBox*>();
   QVERIFY(box);
   QMimeData mime;
   mime.setData(QString::fromLatin1(kGridColumnMimeType), QByteArray::number(kPos));
@@ -388,12 +388,12 @@ void PlayerGridTest::groupsNestWithCounts() {
 
 void PlayerGridTest::selectionSkipsGroupRows() {
   ShowGrid();
-  QSignalSpy selection(FGrid.get(), &TPlayerGrid::selectionChanged);
-  QSignalSpy doubleClicks(FGrid.get(), &TPlayerGrid::rowDoubleClicked);
+  QSignalSpy selection(FGrid.get(), &PlayerGrid::selectionChanged);
+  QSignalSpy doubleClicks(FGrid.get(), &PlayerGrid::rowDoubleClicked);
   FGrid->GroupByColumn(kPos);  // groups start collapsed
   FGrid->SelectAll();
   QVERIFY(selection.count() >= 1);
-  const std::vector<qvl::TQVLPlayer*> all = FGrid->SelectedPlayers();
+  const std::vector<qvl::Player*> all = FGrid->SelectedPlayers();
   QCOMPARE(static_cast<int>(all.size()), kCount);
   // In view order: CB, HB, QB, WR groups, list order inside each.
   QCOMPARE(QString::fromStdString(all.front()->FirstName), QStringLiteral("Di"));
@@ -411,7 +411,7 @@ void PlayerGridTest::selectionSkipsGroupRows() {
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowPos);
   QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowPos);
   QCOMPARE(doubleClicks.count(), 1);
-  QCOMPARE(FGrid->SelectedPlayers(), std::vector<qvl::TQVLPlayer*>({Player(4)}));
+  QCOMPARE(FGrid->SelectedPlayers(), std::vector<qvl::Player*>({Player(4)}));
   const QModelIndex otherGroup = FGrid->ViewModel()->index(0, kTier);
   const QPoint groupPos = view->visualRect(otherGroup).center();
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, groupPos);
@@ -448,7 +448,7 @@ void PlayerGridTest::fillGridKeepsSortFilterGroupingAndSelection() {
   QTreeView* view = FGrid->MainView();
   view->selectionModel()->select(FGrid->ViewModel()->index(0, 0, wr),
                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  QCOMPARE(FGrid->SelectedPlayers(), std::vector<qvl::TQVLPlayer*>({Player(6)}));
+  QCOMPARE(FGrid->SelectedPlayers(), std::vector<qvl::Player*>({Player(6)}));
 
   Player(2)->SetAttribute(1, 99);  // now the fastest receiver
   FGrid->FillGrid(FSave->Players);
@@ -456,7 +456,7 @@ void PlayerGridTest::fillGridKeepsSortFilterGroupingAndSelection() {
   QCOMPARE(ColumnTexts(0), QStringList({"Pos: QB (3)", "Pos: WR (3)"}));
   QVERIFY(FGrid->FrozenView()->isExpanded(FGrid->ViewModel()->index(1, 0)));
   QCOMPARE(Text(0, kFirst, FGrid->ViewModel()->index(1, 0)), QStringLiteral("Cy"));
-  QCOMPARE(FGrid->SelectedPlayers(), std::vector<qvl::TQVLPlayer*>({Player(6)}));
+  QCOMPARE(FGrid->SelectedPlayers(), std::vector<qvl::Player*>({Player(6)}));
 }
 
 void PlayerGridTest::columnsAndBandsShowAndHide() {
@@ -477,7 +477,7 @@ void PlayerGridTest::columnsAndBandsShowAndHide() {
   FGrid->SetColumnVisible(kPlayerCol, true);
   QVERIFY(main->isColumnHidden(kPlayerCol) && frozen->isColumnHidden(kPlayerCol));
 
-  auto* header = qobject_cast<TGridHeader*>(main->header());
+  auto* header = qobject_cast<GridHeader*>(main->header());
   FGrid->SetBandVisible(4, false);  // Appearance
   QVERIFY(!FGrid->IsBandVisible(4));
   QVERIFY(main->isColumnHidden(kHeight));
@@ -518,7 +518,7 @@ void PlayerGridTest::columnsStayInTheirBand() {
 
   // A band dragged by its caption moves with all its columns.
   ShowGrid();
-  auto* grid = qobject_cast<TGridHeader*>(header);
+  auto* grid = qobject_cast<GridHeader*>(header);
   const int y = grid->BandRowHeight() / 2;
   const QRect abilities = grid->BandRect(2);
   const QRect info = grid->BandRect(1);

@@ -15,12 +15,12 @@
 #include <QtTest>
 #include <filesystem>
 
-#include "data/QVLDemo.h"
-#include "data/QVLGridColumns.h"
-#include "data/QVLStream.h"
-#include "editors/attrframe.h"
-#include "roster/QVLGameSaveForm.h"
-#include "roster/QVLPlayerGrid.h"
+#include "data/DemoSave.h"
+#include "data/GridColumns.h"
+#include "data/MemoryStream.h"
+#include "editors/AttributeRow.h"
+#include "shell/RosterWindow.h"
+#include "grid/PlayerGrid.h"
 #include "support/DemoFiles.h"
 #include "support/ModalDriver.h"
 #include "support/SaveFixture.h"
@@ -30,14 +30,14 @@ using namespace qvlgui;
 using qvl::test::FileBytes;
 using qvl::test::OnNextModal;
 using qvl::test::WriteDemoFile;
-using qvl::test::TScriptedDialogs;
-using qvl::test::TTempDir;
+using qvl::test::ScriptedDialogs;
+using qvl::test::TempDir;
 
 namespace {
 
 
 // The view index of player's row, looking through group rows too.
-QModelIndex RowOf(const QAbstractItemModel* model, const qvl::TQVLPlayer* player, const QModelIndex& parent = {}) {
+QModelIndex RowOf(const QAbstractItemModel* model, const qvl::Player* player, const QModelIndex& parent = {}) {
   for (int row = 0; row < model->rowCount(parent); ++row) {
     const QModelIndex key = model->index(row, qvl::kPlayerItem, parent);
     if (model->hasChildren(model->index(row, 0, parent))) {
@@ -50,16 +50,16 @@ QModelIndex RowOf(const QAbstractItemModel* model, const qvl::TQVLPlayer* player
   return {};
 }
 
-QString CellText(const TQuorvaleGameSaveForm* form, const qvl::TQVLPlayer* player, int item) {
+QString CellText(const RosterWindow* form, const qvl::Player* player, int item) {
   const QModelIndex row = RowOf(form->Grid()->ViewModel(), player);
   return row.isValid() ? row.siblingAtColumn(item).data().toString() : QStringLiteral("<no row>");
 }
 
 // Selects the view rows of players, in this order.
-void Select(TQuorvaleGameSaveForm* form, const std::vector<qvl::TQVLPlayer*>& players) {
+void Select(RosterWindow* form, const std::vector<qvl::Player*>& players) {
   QTreeView* view = form->Grid()->FrozenView();
   view->selectionModel()->clearSelection();
-  for (qvl::TQVLPlayer* player : players) {
+  for (qvl::Player* player : players) {
     const QModelIndex row = RowOf(view->model(), player);
     view->selectionModel()->select(row, QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
@@ -68,7 +68,7 @@ void Select(TQuorvaleGameSaveForm* form, const std::vector<qvl::TQVLPlayer*>& pl
 // In the player editor: moves attribute row 1 one step up with the keyboard
 // and accepts.
 void RaiseSpeedAndAccept(QDialog* dialog) {
-  auto* row = dialog->findChild<TAttributeFrame*>(QStringLiteral("AttributeFrame1"));
+  auto* row = dialog->findChild<AttributeRow*>(QStringLiteral("AttributeFrame1"));
   QVERIFY(row);
   row->TrackBar()->setFocus();
   QTest::keyClick(row->TrackBar(), Qt::Key_Right);
@@ -93,12 +93,12 @@ class RosterEditTest : public QObject {
   }
 
   void editingOnePlayerRewritesItsRowInASortedGrid() {
-    TScriptedDialogs dialogs;
-    TTempDir dir;
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    RosterWindow* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
     const int speed = qvl::AttributeColumn(1).Item;
     form->Grid()->SortByColumn(speed, Qt::DescendingOrder);
-    qvl::TQVLPlayer* player = form->GameSave()->Players.Items(7);
+    qvl::Player* player = form->GameSave()->Players.Items(7);
     const int before = player->GetAttribute(1);
     QVERIFY(before < 99);
     Select(form, {player});
@@ -121,14 +121,14 @@ class RosterEditTest : public QObject {
   }
 
   void cancellingChangesNothing() {
-    TScriptedDialogs dialogs;
-    TTempDir dir;
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
-    qvl::TQVLPlayer* player = form->GameSave()->Players.Items(3);
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    RosterWindow* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
+    qvl::Player* player = form->GameSave()->Players.Items(3);
     const auto record = player->RawRecord;
     Select(form, {player});
     auto ran = OnNextModal([](QDialog* dialog) {
-      auto* row = dialog->findChild<TAttributeFrame*>(QStringLiteral("AttributeFrame2"));
+      auto* row = dialog->findChild<AttributeRow*>(QStringLiteral("AttributeFrame2"));
       row->TrackBar()->setFocus();
       QTest::keyClick(row->TrackBar(), Qt::Key_Left);
       QTest::keyClick(dialog, Qt::Key_Escape);
@@ -136,18 +136,18 @@ class RosterEditTest : public QObject {
     form->EditPlayers();
     QVERIFY(*ran);
     QVERIFY(!form->Modified());
-    qvl::TMemoryStream stream;
+    qvl::MemoryStream stream;
     player->WriteTo(stream);
     QVERIFY(std::equal(record.begin(), record.end(), stream.Bytes().begin()));
   }
 
   void multiPlayerAcceptMarksModifiedAndRewritesEveryRowOfAGroupedGrid() {
-    TScriptedDialogs dialogs;
-    TTempDir dir;
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    RosterWindow* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
     form->Grid()->GroupByColumn(qvl::FindGridColumn("PosCol")->Item);
     form->Grid()->ExpandAllGroups();
-    std::vector<qvl::TQVLPlayer*> players{form->GameSave()->Players.Items(1), form->GameSave()->Players.Items(40),
+    std::vector<qvl::Player*> players{form->GameSave()->Players.Items(1), form->GameSave()->Players.Items(40),
                                           form->GameSave()->Players.Items(900)};
     Select(form, players);
     QCOMPARE(form->SelectedCount(), 3);
@@ -155,7 +155,7 @@ class RosterEditTest : public QObject {
     // edit must rewrite the rows of all of them.
     for (auto* p : players) p->Weight = 333;
     auto ran = OnNextModal([](QDialog* dialog) {
-      QVERIFY(!dialog->findChild<TAttributeFrame*>(QStringLiteral("AttributeFrame1"))->isVisibleTo(dialog));
+      QVERIFY(!dialog->findChild<AttributeRow*>(QStringLiteral("AttributeFrame1"))->isVisibleTo(dialog));
       dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
     });
     form->EditPlayers();
@@ -166,11 +166,11 @@ class RosterEditTest : public QObject {
   }
 
   void globalEditOfSelectedPlayersUpdatesThemAndMarksModified() {
-    TScriptedDialogs dialogs;
-    TTempDir dir;
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
-    qvl::TQVLPlayer* chosen = form->GameSave()->Players.Items(10);
-    qvl::TQVLPlayer* other = form->GameSave()->Players.Items(11);
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    RosterWindow* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
+    qvl::Player* chosen = form->GameSave()->Players.Items(10);
+    qvl::Player* other = form->GameSave()->Players.Items(11);
     const int otherSpeed = other->GetAttribute(1);
     Select(form, {chosen});
     auto ran = OnNextModal([](QDialog* dialog) {
@@ -191,7 +191,7 @@ class RosterEditTest : public QObject {
     });
     form->GlobalEditSelected();
     QVERIFY(*ran);
-    QCOMPARE(dialogs.Texts(qvl::test::TMessageKind::Message), QStringList({"Attribute update complete."}));
+    QCOMPARE(dialogs.Texts(qvl::test::MessageKind::Message), QStringList({"Attribute update complete."}));
     QCOMPARE(chosen->GetAttribute(1), 42);
     QCOMPARE(other->GetAttribute(1), otherSpeed);
     QCOMPARE(CellText(form, chosen, qvl::AttributeColumn(1).Item), QStringLiteral("42"));
@@ -199,9 +199,9 @@ class RosterEditTest : public QObject {
   }
 
   void globalEditThatRanNothingKeepsTheMark() {
-    TScriptedDialogs dialogs;
-    TTempDir dir;
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    RosterWindow* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
     auto exitAtOnce = [](QDialog* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("sbExit"))->click(); };
     auto ran = OnNextModal(exitAtOnce);
     form->GlobalEdit();
@@ -215,16 +215,16 @@ class RosterEditTest : public QObject {
   }
 
   void exportPlayerWritesTheFirstSelectedRecord() {
-    TScriptedDialogs dialogs;
-    TTempDir dir;
+    ScriptedDialogs dialogs;
+    TempDir dir;
     const QString save = WriteDemoFile(dir);
     const QByteArray saveBefore = FileBytes(save);
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, save);
+    RosterWindow* form = OpenGameSaveForm(Area, save);
     QVERIFY(!form->ExportPlayerAction()->isEnabled());
 
     // The first selected row in the grid's order (slot order here), not the
     // first one clicked, is the one written.
-    qvl::TQVLPlayer* first = form->GameSave()->Players.Items(2);
+    qvl::Player* first = form->GameSave()->Players.Items(2);
     first->Weight = 301;  // edited, not yet saved
     Select(form, {form->GameSave()->Players.Items(20), first, form->GameSave()->Players.Items(5)});
     QCOMPARE(form->Selection().Items(0), first);
@@ -238,12 +238,12 @@ class RosterEditTest : public QObject {
     form->ExportPlayerAction()->trigger();
 
     QCOMPARE(dialogs.SaveRequests.size(), 1);
-    const vek::TSaveFileRequest& request = dialogs.SaveRequests.first();
+    const util::SaveFileRequest& request = dialogs.SaveRequests.first();
     QCOMPARE(request.FileName, QFileInfo(save).absoluteDir().filePath(QString::fromLatin1(first->FullName()) + ".QVLPlayer"));
     QCOMPARE(request.Filter, QStringLiteral("Player Files (*.QVLPlayer)"));
     QVERIFY(!request.ConfirmOverwrite);
-    QCOMPARE(dialogs.Texts(qvl::test::TMessageKind::Message), QStringList({"Export complete"}));
-    qvl::TMemoryStream stream;
+    QCOMPARE(dialogs.Texts(qvl::test::MessageKind::Message), QStringList({"Export complete"}));
+    qvl::MemoryStream stream;
     first->WriteTo(stream);
     const QByteArray written = FileBytes(target);
     QCOMPARE(written.size(), 332);
@@ -260,22 +260,22 @@ class RosterEditTest : public QObject {
   }
 
   void aFailedPlayerExportIsReportedWithoutExportComplete() {
-    TScriptedDialogs dialogs;
-    TTempDir dir;
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    RosterWindow* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
     Select(form, {form->GameSave()->Players.Items(0)});
     dialogs.QueueSaveFile(QString::fromStdString((dir / "missing-folder" / "p.QVLPlayer").string()));
     form->ExportPlayerAction()->trigger();
     QCOMPARE(dialogs.Errors().size(), 1);
     QVERIFY(dialogs.Errors().first().contains(QStringLiteral("p.QVLPlayer")));
-    QVERIFY(dialogs.Texts(qvl::test::TMessageKind::Message).isEmpty());
+    QVERIFY(dialogs.Texts(qvl::test::MessageKind::Message).isEmpty());
   }
 
   void exportGridWritesTheViewAsShown() {
-    TScriptedDialogs dialogs;
-    TTempDir dir;
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
-    TPlayerGrid* grid = form->Grid();
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    RosterWindow* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
+    PlayerGrid* grid = form->Grid();
     const int speed = qvl::AttributeColumn(1).Item;
     const int tier = qvl::FindGridColumn("TierCol")->Item;
     const int jersey = qvl::FindGridColumn("jerseyColumn") ? qvl::FindGridColumn("jerseyColumn")->Item : -1;
@@ -285,7 +285,7 @@ class RosterEditTest : public QObject {
     grid->CollapseAllGroups();
     if (jersey >= 0) grid->SetColumnVisible(jersey, false);
     Select(form, {});
-    const std::vector<qvl::TQVLPlayer*> shown = grid->VisiblePlayers();
+    const std::vector<qvl::Player*> shown = grid->VisiblePlayers();
     QVERIFY(shown.size() > 10);
     QCOMPARE(static_cast<int>(shown.size()), grid->VisibleRowCount());
 
@@ -295,7 +295,7 @@ class RosterEditTest : public QObject {
     QCOMPARE(dialogs.SaveRequests.size(), 1);
     QCOMPARE(QFileInfo(dialogs.SaveRequests[0].FileName).fileName(), QStringLiteral("Demo.txt"));
     QCOMPARE(dialogs.SaveRequests[0].Filter, QStringLiteral("Text Files (*.txt)"));
-    QCOMPARE(dialogs.Texts(qvl::test::TMessageKind::Message), QStringList({"Export complete"}));
+    QCOMPARE(dialogs.Texts(qvl::test::MessageKind::Message), QStringList({"Export complete"}));
     QVERIFY(!QFile::exists(QString::fromStdString((dir / "list.dat").string())));
     QByteArray text = FileBytes(QString::fromStdString((dir / "list.txt").string()));
     if (text.startsWith("\xEF\xBB\xBF")) text.remove(0, 3);
@@ -323,7 +323,7 @@ class RosterEditTest : public QObject {
     dialogs.QueueSaveFile(QString::fromStdString((dir / "players").string()));
     form->ExportGrid(gekExcel);
     QVERIFY(FileBytes(QString::fromStdString((dir / "players.xls").string())).startsWith("\xD0\xCF\x11\xE0"));
-    QCOMPARE(dialogs.Texts(qvl::test::TMessageKind::Message), QStringList({"Export complete", "Export complete"}));
+    QCOMPARE(dialogs.Texts(qvl::test::MessageKind::Message), QStringList({"Export complete", "Export complete"}));
     QVERIFY(!form->Modified());
 
     // Cancelled: nothing written, nothing said.
@@ -333,14 +333,14 @@ class RosterEditTest : public QObject {
   }
 
   void aFailedGridExportIsReportedWithoutExportComplete() {
-    TScriptedDialogs dialogs;
-    TTempDir dir;
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    RosterWindow* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
     dialogs.QueueSaveFile(QString::fromStdString((dir / "missing" / "grid.txt").string()));
-    vek::RunCommand(form, [form] { form->ExportGrid(gekText); });
+    util::RunCommand(form, [form] { form->ExportGrid(gekText); });
     QCOMPARE(dialogs.Errors().size(), 1);
     QVERIFY(dialogs.Errors().first().contains(QStringLiteral("grid.txt")));
-    QVERIFY(dialogs.Texts(qvl::test::TMessageKind::Message).isEmpty());
+    QVERIFY(dialogs.Texts(qvl::test::MessageKind::Message).isEmpty());
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
   }
 
@@ -359,14 +359,14 @@ class RosterEditTest : public QObject {
   void exportsRefuseToWriteOverAnOpenSave() {
     QFETCH(QString, kind);
     QFETCH(QString, target);
-    TScriptedDialogs dialogs;
-    TTempDir dir;
+    ScriptedDialogs dialogs;
+    TempDir dir;
     // The grid export gives the name its kind's extension; these saves
     // carry it already.
     const QString own = WriteDemoFile(dir, "Own.txt");
     const QString other = WriteDemoFile(dir, "Other.txt");
     OpenGameSaveForm(Area, other);
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, own);
+    RosterWindow* form = OpenGameSaveForm(Area, own);
     const QByteArray ownBefore = FileBytes(own), otherBefore = FileBytes(other);
     QString chosen = target == "own" ? own : other, named = chosen;
     if (target == "symlink") {
@@ -388,12 +388,12 @@ class RosterEditTest : public QObject {
     if (kind == "player")
       form->ExportPlayerAction()->trigger();
     else
-      vek::RunCommand(form, [form] { form->ExportGrid(gekText); });
+      util::RunCommand(form, [form] { form->ExportGrid(gekText); });
 
     QCOMPARE(dialogs.Errors().size(), 1);
     const QString error = dialogs.Errors().first();
     QVERIFY2(error.contains(named) && error.contains(QFileInfo(chosen).fileName()), qPrintable(error));
-    QVERIFY(dialogs.Texts(qvl::test::TMessageKind::Message).isEmpty());
+    QVERIFY(dialogs.Texts(qvl::test::MessageKind::Message).isEmpty());
     QCOMPARE(FileBytes(own), ownBefore);
     QCOMPARE(FileBytes(other), otherBefore);
   }

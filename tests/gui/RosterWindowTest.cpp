@@ -7,31 +7,31 @@
 #include <QtTest>
 #include <filesystem>
 
-#include "data/QVLDemo.h"
-#include "data/QVLErrors.h"
-#include "data/QVLGridColumns.h"
-#include "roster/QVLGameSaveForm.h"
-#include "roster/QVLPlayerGrid.h"
+#include "data/DemoSave.h"
+#include "data/Errors.h"
+#include "data/GridColumns.h"
+#include "shell/RosterWindow.h"
+#include "grid/PlayerGrid.h"
 #include "support/DemoFiles.h"
 #include "support/SaveFixture.h"
 #include "support/ScriptedDialogs.h"
 
 using namespace qvlgui;
 using qvl::test::FileBytes;
-using qvl::test::TMessageKind;
+using qvl::test::MessageKind;
 using qvl::test::WriteDemoFile;
-using qvl::test::TScriptedDialogs;
-using qvl::test::TSaveFixture;
-using qvl::test::TTempDir;
-using vek::TAnswer;
+using qvl::test::ScriptedDialogs;
+using qvl::test::SaveFixture;
+using qvl::test::TempDir;
+using util::Answer;
 
 namespace {
 
 const QString kSaved = QStringLiteral("Save Complete. File still needs to\r\nbe re-signed in order to work in game.");
 
 // A small roster with players in slots 0, 1 and 2, written into dir.
-QString SmallRoster(const TTempDir& dir, const char* name) {
-  TSaveFixture fixture(qvl::sfRoster, 1);
+QString SmallRoster(const TempDir& dir, const char* name) {
+  SaveFixture fixture(qvl::sfRoster, 1);
   fixture.AddPlayer(0, "Ann", "Lee").AddPlayer(1, "Bob", "Kim").AddPlayer(2, "Cy", "Fox");
   return QString::fromStdString(fixture.Write(dir.Path(), name).string());
 }
@@ -42,7 +42,7 @@ void Overwrite(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
-QList<int> Slots(const qvl::TPlayerList& players) {
+QList<int> Slots(const qvl::PlayerList& players) {
   QList<int> result;
   for (int i = 0; i < players.Count(); ++i) result.append(players.Items(i)->SlotIndex);
   return result;
@@ -67,10 +67,10 @@ class RosterWindowTest : public QObject {
   }
 
   void opensTheDemoRosterWithEveryPlayer() {
-    TScriptedDialogs dialogs;
-    TTempDir dir;
+    ScriptedDialogs dialogs;
+    TempDir dir;
     const QString path = WriteDemoFile(dir);
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, path);
+    RosterWindow* form = OpenGameSaveForm(Area, path);
     QCOMPARE(Area->subWindowList().size(), 1);
     const int players = form->GameSave()->Players.Count();
     QVERIFY(players > 1400);
@@ -89,8 +89,8 @@ class RosterWindowTest : public QObject {
   }
 
   void aFileThatCannotBeOpenedLeavesNoWindow() {
-    TScriptedDialogs dialogs;
-    TTempDir dir;
+    ScriptedDialogs dialogs;
+    TempDir dir;
     const auto broken = dir / "broken.ros";
     QFile f(QString::fromStdString(broken.string()));
     f.open(QIODevice::WriteOnly);
@@ -99,19 +99,19 @@ class RosterWindowTest : public QObject {
     try {
       OpenGameSaveForm(Area, f.fileName());
       QFAIL("opened");
-    } catch (const qvl::EUnsupportedFileType& e) {
+    } catch (const qvl::UnsupportedFileType& e) {
       QCOMPARE(QString::fromLatin1(e.what()), QStringLiteral("Unsupported File Type!"));
     }
-    QVERIFY_THROWS_EXCEPTION(qvl::EFileError, OpenGameSaveForm(Area, f.fileName() + "-missing"));
+    QVERIFY_THROWS_EXCEPTION(qvl::FileError, OpenGameSaveForm(Area, f.fileName() + "-missing"));
     QCoreApplication::processEvents();
     QCOMPARE(Area->subWindowList().size(), 0);
   }
 
   void selectionFillsTheSelectionAndTheStatusBar() {
-    TScriptedDialogs dialogs;
-    TTempDir dir;
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
-    QSignalSpy changed(form, &TQuorvaleGameSaveForm::stateChanged);
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    RosterWindow* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
+    QSignalSpy changed(form, &RosterWindow::stateChanged);
     form->SelectAllPlayers();
     QCOMPARE(form->SelectedCount(), form->GameSave()->Players.Count());
     QCOMPARE(form->StatusText(), QString());  // Select All leaves the status bar alone
@@ -126,9 +126,9 @@ class RosterWindowTest : public QObject {
   }
 
   void theCountFollowsTheFilter() {
-    TScriptedDialogs dialogs;
-    TTempDir dir;
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    RosterWindow* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
     const int tier = qvl::FindGridColumn("TierCol")->Item;
     form->Grid()->SetColumnFilter(tier, {QStringLiteral("Gold")});
     const int gold = form->Grid()->VisibleRowCount();
@@ -139,42 +139,42 @@ class RosterWindowTest : public QObject {
   }
 
   void savingWritesTheFileAndReminds() {
-    TScriptedDialogs dialogs;
-    TTempDir dir;
+    ScriptedDialogs dialogs;
+    TempDir dir;
     const QString path = WriteDemoFile(dir);
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, path);
+    RosterWindow* form = OpenGameSaveForm(Area, path);
     form->GameSave()->Players.Items(0)->Jersey = 88;
     form->SetModified(true);
     form->SaveGame();
     QVERIFY(!form->Modified());
-    QCOMPARE(dialogs.Texts(TMessageKind::Message), QStringList{kSaved});
-    QCOMPARE(qvl::TQuorvaleGameSave(path.toStdString()).Players.Items(0)->Jersey, 88);
+    QCOMPARE(dialogs.Texts(MessageKind::Message), QStringList{kSaved});
+    QCOMPARE(qvl::SaveFile(path.toStdString()).Players.Items(0)->Jersey, 88);
   }
 
   void theCloseQuestion_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("closes");
     QTest::addColumn<bool>("saved");
-    QTest::newRow("Yes saves and closes") << int(TAnswer::Yes) << true << true;
-    QTest::newRow("No closes without saving") << int(TAnswer::No) << true << false;
-    QTest::newRow("Cancel keeps the window") << int(TAnswer::Cancel) << false << false;
+    QTest::newRow("Yes saves and closes") << int(Answer::Yes) << true << true;
+    QTest::newRow("No closes without saving") << int(Answer::No) << true << false;
+    QTest::newRow("Cancel keeps the window") << int(Answer::Cancel) << false << false;
   }
 
   void theCloseQuestion() {
     QFETCH(int, answer);
     QFETCH(bool, closes);
     QFETCH(bool, saved);
-    TScriptedDialogs dialogs;
-    TTempDir dir;
+    ScriptedDialogs dialogs;
+    TempDir dir;
     const QString path = WriteDemoFile(dir, "Close.ROS");
     const QByteArray before = FileBytes(path);
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, path);
+    RosterWindow* form = OpenGameSaveForm(Area, path);
     form->GameSave()->Players.Items(0)->Jersey = 77;
     form->SetModified(true);
-    dialogs.QueueAnswer(static_cast<TAnswer>(answer));
+    dialogs.QueueAnswer(static_cast<Answer>(answer));
     Area->subWindowList().first()->close();
     QCoreApplication::processEvents();
-    QCOMPARE(dialogs.Texts(TMessageKind::Question),
+    QCOMPARE(dialogs.Texts(MessageKind::Question),
              QStringList{QStringLiteral("Do you want to save the changes you made to file: \"Close.ROS\"?")});
     QCOMPARE(Area->subWindowList().isEmpty(), closes);
     QCOMPARE(FileBytes(path) != before, saved);
@@ -182,8 +182,8 @@ class RosterWindowTest : public QObject {
   }
 
   void closingWithoutChangesAsksNothing() {
-    TScriptedDialogs dialogs;
-    TTempDir dir;
+    ScriptedDialogs dialogs;
+    TempDir dir;
     OpenGameSaveForm(Area, WriteDemoFile(dir));
     Area->subWindowList().first()->close();
     QCoreApplication::processEvents();
@@ -192,21 +192,21 @@ class RosterWindowTest : public QObject {
   }
 
   void aFailedSaveKeepsTheWindowOpenAndModified() {
-    TScriptedDialogs dialogs;
-    TTempDir dir;
+    ScriptedDialogs dialogs;
+    TempDir dir;
     const QString path = WriteDemoFile(dir, "Gone.ROS");
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, path);
+    RosterWindow* form = OpenGameSaveForm(Area, path);
     form->GameSave()->Players.Items(0)->Jersey = 66;
     form->SetModified(true);
     QFile::remove(path);  // the save has nothing to write into
-    dialogs.QueueAnswer(TAnswer::Yes);
+    dialogs.QueueAnswer(Answer::Yes);
     Area->subWindowList().first()->close();
     QCoreApplication::processEvents();
     QCOMPARE(Area->subWindowList().size(), 1);
     QVERIFY(form->Modified());
     QCOMPARE(dialogs.Errors().size(), 1);
     QVERIFY(dialogs.Errors().first().contains(path));
-    QVERIFY(dialogs.Texts(TMessageKind::Message).isEmpty());  // no "Save Complete"
+    QVERIFY(dialogs.Texts(MessageKind::Message).isEmpty());  // no "Save Complete"
     QVERIFY(!QFile::exists(path));
   }
 
@@ -222,34 +222,34 @@ class RosterWindowTest : public QObject {
   void aFileChangedOnDiskIsSavedOverOnlyWhenTheUserSaysSo() {
     QFETCH(bool, byClosing);
     QFETCH(bool, yes);
-    TScriptedDialogs dialogs;
-    TTempDir dir;
+    ScriptedDialogs dialogs;
+    TempDir dir;
     const QString path = SmallRoster(dir, "League.ROS");
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, path);
+    RosterWindow* form = OpenGameSaveForm(Area, path);
     form->GameSave()->Players.Items(0)->Jersey = 88;
     form->SetModified(true);
     form->SelectAllPlayers();
     // The other program changed slot 1, emptied slot 2 and filled slot 5.
-    TSaveFixture theirs(qvl::sfRoster, 2);
+    SaveFixture theirs(qvl::sfRoster, 2);
     theirs.AddPlayer(0, "Ann", "Lee").AddPlayer(1, "Dan", "Roe").AddPlayer(5, "Eve", "Ash");
     const std::vector<uint8_t> theirBytes = theirs.Bytes();
     Overwrite(path, QByteArray(reinterpret_cast<const char*>(theirBytes.data()), qsizetype(theirBytes.size())));
     const QByteArray before = FileBytes(path);
 
-    if (byClosing) dialogs.QueueAnswer(TAnswer::Yes);
-    dialogs.QueueAnswer(yes ? TAnswer::Yes : TAnswer::No);
+    if (byClosing) dialogs.QueueAnswer(Answer::Yes);
+    dialogs.QueueAnswer(yes ? Answer::Yes : Answer::No);
     if (byClosing) {
       Area->subWindowList().first()->close();
       QCoreApplication::processEvents();
     } else {
-      QCOMPARE(vek::RunCommand(form, [form] { form->SaveGame(); }), true);
+      QCOMPARE(util::RunCommand(form, [form] { form->SaveGame(); }), true);
     }
 
     QStringList questions;
     if (byClosing) questions << QStringLiteral("Do you want to save the changes you made to file: \"League.ROS\"?");
     questions << QStringLiteral("\"%1\" has been changed by another program since it was opened. "
                                 "Save your changes over it?").arg(path);
-    QCOMPARE(dialogs.Texts(TMessageKind::Question), questions);
+    QCOMPARE(dialogs.Texts(MessageKind::Question), questions);
     QCOMPARE(dialogs.UnexpectedQuestions, 0);
     QVERIFY(dialogs.Errors().isEmpty());
     QCOMPARE(Area->subWindowList().isEmpty(), byClosing && yes);
@@ -258,12 +258,12 @@ class RosterWindowTest : public QObject {
       QCOMPARE(FileBytes(path), before);
       QVERIFY(form->Modified());
       QCOMPARE(form->GameSave()->Players.Items(0)->Jersey, 88);
-      QVERIFY(dialogs.Texts(TMessageKind::Message).isEmpty());
+      QVERIFY(dialogs.Texts(MessageKind::Message).isEmpty());
       return;
     }
-    QCOMPARE(dialogs.Texts(TMessageKind::Message), QStringList{kSaved});
+    QCOMPARE(dialogs.Texts(MessageKind::Message), QStringList{kSaved});
     // Only this window's player went in; the other program's players stay.
-    const qvl::TQuorvaleGameSave written(path.toStdString());
+    const qvl::SaveFile written(path.toStdString());
     QCOMPARE(Slots(written.Players), QList<int>({0, 1, 5}));
     QCOMPARE(written.Players.Items(0)->Jersey, 88);
     QCOMPARE(QString::fromStdString(written.Players.Items(1)->FirstName), QStringLiteral("Dan"));
@@ -280,7 +280,7 @@ class RosterWindowTest : public QObject {
     form->GameSave()->Players.Items(2)->Jersey = 12;
     form->SetModified(true);
     QVERIFY(form->SaveGame());
-    QCOMPARE(dialogs.Texts(TMessageKind::Question), QStringList());
+    QCOMPARE(dialogs.Texts(MessageKind::Question), QStringList());
   }
 
   // Saves the core refuses: reported naming the file, nothing written, the
@@ -296,14 +296,14 @@ class RosterWindowTest : public QObject {
   void aRefusedSaveKeepsTheEdits() {
     QFETCH(QString, problem);
     QFETCH(QString, expected);
-    TScriptedDialogs dialogs;
-    TTempDir dir;
+    ScriptedDialogs dialogs;
+    TempDir dir;
     const QString path = SmallRoster(dir, "League.ROS");
-    TQuorvaleGameSaveForm* form = OpenGameSaveForm(Area, path);
+    RosterWindow* form = OpenGameSaveForm(Area, path);
     form->GameSave()->Players.Items(0)->Jersey = 88;
     form->SetModified(true);
     if (problem == "kind") {
-      TSaveFixture franchise(qvl::sfFranchise, 1);
+      SaveFixture franchise(qvl::sfFranchise, 1);
       franchise.AddPlayer(0, "Ann", "Lee");
       const std::vector<uint8_t> bytes = franchise.Bytes();
       Overwrite(path, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
@@ -313,13 +313,13 @@ class RosterWindowTest : public QObject {
     if (problem == "range") form->GameSave()->Players.Items(1)->Photo = 0;
     const QByteArray before = FileBytes(path);
 
-    QVERIFY(!vek::RunCommand(form, [form] { form->SaveGame(); }));
+    QVERIFY(!util::RunCommand(form, [form] { form->SaveGame(); }));
     QCOMPARE(dialogs.Errors().size(), 1);
     const QString error = dialogs.Errors().first();
     QVERIFY2(error.contains(path), qPrintable(error));
     QVERIFY2(error.contains(expected), qPrintable(error));
-    QVERIFY(dialogs.Texts(TMessageKind::Question).isEmpty());
-    QVERIFY(dialogs.Texts(TMessageKind::Message).isEmpty());
+    QVERIFY(dialogs.Texts(MessageKind::Question).isEmpty());
+    QVERIFY(dialogs.Texts(MessageKind::Message).isEmpty());
     QCOMPARE(FileBytes(path), before);
     QVERIFY(form->Modified());
     QVERIFY(Area->subWindowList().first()->isWindowModified());

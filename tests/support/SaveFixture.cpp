@@ -15,7 +15,7 @@ constexpr size_t kDecoySize = 16384;
 constexpr size_t kAdjustmentGap = kNameAdjustmentHigh - kNameAdjustmentLow;  // 8192
 }  // namespace
 
-TSaveFixture::TSaveFixture(TSaveFileKind kind, uint64_t seed, bool noise)
+SaveFixture::SaveFixture(SaveFileKind kind, uint64_t seed, bool noise)
     : FRng(seed), FNoise(noise), FTableOffset(TableOffsetOf(kind)),
       FMarker(kind == sfFranchise ? "FIXTURE.FXG" : "FIXTURE.ROS") {
   FTailSeed = FRng();
@@ -30,12 +30,12 @@ TSaveFixture::TSaveFixture(TSaveFileKind kind, uint64_t seed, bool noise)
   }
 }
 
-TSaveFixture& TSaveFixture::Marker(const std::string& text) {
+SaveFixture& SaveFixture::Marker(const std::string& text) {
   FMarker = text;
   return *this;
 }
 
-uint32_t TSaveFixture::PutName(const std::string& text, bool high) {
+uint32_t SaveFixture::PutName(const std::string& text, bool high) {
   std::vector<uint8_t>& area = high ? FHighNames : FLowNames;
   const size_t start = area.size();
   for (char c : text) {
@@ -52,7 +52,7 @@ uint32_t TSaveFixture::PutName(const std::string& text, bool high) {
   return static_cast<uint32_t>(high ? lowEnd + kDecoySize + start : kNamesStart + start);
 }
 
-TSaveFixture& TSaveFixture::AddPlayer(int slot, const std::string& first, const std::string& last,
+SaveFixture& SaveFixture::AddPlayer(int slot, const std::string& first, const std::string& last,
                                       bool highAdjustment) {
   auto& rec = FRecords[slot];
   const size_t at = SlotOffset(FTableOffset, slot);
@@ -71,13 +71,13 @@ TSaveFixture& TSaveFixture::AddPlayer(int slot, const std::string& first, const 
   return *this;
 }
 
-std::array<uint8_t, kRecordSize>& TSaveFixture::Record(int slot) {
+std::array<uint8_t, kRecordSize>& SaveFixture::Record(int slot) {
   auto it = FRecords.find(slot);
   if (it == FRecords.end()) throw std::out_of_range("fixture: slot has no player");
   return it->second;
 }
 
-std::vector<uint8_t> TSaveFixture::Bytes() const {
+std::vector<uint8_t> SaveFixture::Bytes() const {
   std::vector<uint8_t> file = FHead;
   for (size_t i = 0; i < FMarker.size() && i < kMarkerLength; ++i) file[kMarkerOffset + i] = static_cast<uint8_t>(FMarker[i]);
   if (FMarker.size() < kMarkerLength) file[kMarkerOffset + FMarker.size()] = 0;
@@ -97,7 +97,7 @@ std::vector<uint8_t> TSaveFixture::Bytes() const {
   return file;
 }
 
-std::filesystem::path TSaveFixture::Write(const std::filesystem::path& dir, const std::string& name) const {
+std::filesystem::path SaveFixture::Write(const std::filesystem::path& dir, const std::string& name) const {
   const auto path = dir / name;
   const auto bytes = Bytes();
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -106,13 +106,13 @@ std::filesystem::path TSaveFixture::Write(const std::filesystem::path& dir, cons
   return path;
 }
 
-TTempDir::TTempDir() {
+TempDir::TempDir() {
   static std::mt19937_64 rng{std::random_device{}()};
   FPath = std::filesystem::temp_directory_path() / ("qvltest-" + std::to_string(rng()));
   std::filesystem::create_directories(FPath);
 }
 
-TTempDir::~TTempDir() {
+TempDir::~TempDir() {
   std::error_code ec;
   // Tests may make the folder read-only; give it back before removing it.
   std::filesystem::permissions(FPath, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);

@@ -12,28 +12,28 @@
 #include <string>
 #include <vector>
 
-#include "data/QVLGameSave.h"
+#include "data/SaveFile.h"
 
 namespace qvl::test {
 
-class TSaveFixture {
+class SaveFixture {
  public:
   // kind: sfRoster or sfFranchise. With noise off every byte the builder
   // does not set is zero.
-  explicit TSaveFixture(TSaveFileKind kind = sfRoster, uint64_t seed = 1, bool noise = true);
+  explicit SaveFixture(SaveFileKind kind = sfRoster, uint64_t seed = 1, bool noise = true);
 
   // Occupies slot with a player: its record is noise with a non-zero Photo
   // and name references to first and last. highAdjustment stores both names
   // where only the 32768 adjustment finds them (the 24576 reading lands on
   // bytes that force the retry).
-  TSaveFixture& AddPlayer(int slot, const std::string& first, const std::string& last,
+  SaveFixture& AddPlayer(int slot, const std::string& first, const std::string& last,
                           bool highAdjustment = false);
 
   // The record of a slot, to set fields by hand after AddPlayer.
   std::array<uint8_t, kRecordSize>& Record(int slot);
 
   // Replaces the marker text (written at 49152, followed by a zero byte).
-  TSaveFixture& Marker(const std::string& text);
+  SaveFixture& Marker(const std::string& text);
 
   // The file image, and the same written to a file in dir.
   std::vector<uint8_t> Bytes() const;
@@ -59,12 +59,12 @@ class TSaveFixture {
 };
 
 // A fresh, empty temporary folder for one test, removed with the object.
-class TTempDir {
+class TempDir {
  public:
-  TTempDir();
-  ~TTempDir();
-  TTempDir(const TTempDir&) = delete;
-  TTempDir& operator=(const TTempDir&) = delete;
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
   const std::filesystem::path& Path() const { return FPath; }
   std::filesystem::path operator/(const std::string& name) const { return FPath / name; }
 

@@ -2,11 +2,11 @@
 
 #include <QFile>
 
-#include "data/QVLDemo.h"
+#include "data/DemoSave.h"
 
 namespace qvl::test {
 
-QString WriteDemoFile(const TTempDir& dir, const char* name) {
+QString WriteDemoFile(const TempDir& dir, const char* name) {
   const auto bytes = MakeDemoSave(sfRoster);
   QFile f(QString::fromStdString((dir / name).string()));
   f.open(QIODevice::WriteOnly);

@@ -10,7 +10,7 @@
 namespace qvl::test {
 
 // Writes the demo roster (about 1,500 players) as dir/name; returns its path.
-QString WriteDemoFile(const TTempDir& dir, const char* name = "Demo.ROS");
+QString WriteDemoFile(const TempDir& dir, const char* name = "Demo.ROS");
 
 // The whole file, or nothing when it cannot be read.
 QByteArray FileBytes(const QString& path);

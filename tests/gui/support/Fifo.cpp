@@ -8,7 +8,7 @@
 
 namespace qvl::test {
 
-TFifoGuard::TFifoGuard(const QString& path, int timeoutMs) : FPath(path) {
+FifoGuard::FifoGuard(const QString& path, int timeoutMs) : FPath(path) {
 #ifndef _WIN32
   const QByteArray name = path.toLocal8Bit();
   FMade = ::mkfifo(name.constData(), 0644) == 0;
@@ -31,7 +31,7 @@ TFifoGuard::TFifoGuard(const QString& path, int timeoutMs) : FPath(path) {
 #endif
 }
 
-TFifoGuard::~TFifoGuard() {
+FifoGuard::~FifoGuard() {
   {
     std::lock_guard lock(FMutex);
     FStopping = true;

@@ -12,13 +12,13 @@
 
 namespace qvl::test {
 
-class TFifoGuard {
+class FifoGuard {
  public:
   // Makes the FIFO at path (Made() tells whether that worked).
-  explicit TFifoGuard(const QString& path, int timeoutMs = 3000);
-  ~TFifoGuard();
-  TFifoGuard(const TFifoGuard&) = delete;
-  TFifoGuard& operator=(const TFifoGuard&) = delete;
+  explicit FifoGuard(const QString& path, int timeoutMs = 3000);
+  ~FifoGuard();
+  FifoGuard(const FifoGuard&) = delete;
+  FifoGuard& operator=(const FifoGuard&) = delete;
 
   bool Made() const { return FMade; }
   // Whether a reader had blocked on the FIFO and had to be let go.

@@ -2,53 +2,53 @@
 
 namespace qvl::test {
 
-TScriptedDialogs::TScriptedDialogs() { vek::SetUserDialogs(this); }
+ScriptedDialogs::ScriptedDialogs() { util::SetDialogs(this); }
 
-TScriptedDialogs::~TScriptedDialogs() { vek::SetUserDialogs(nullptr); }
+ScriptedDialogs::~ScriptedDialogs() { util::SetDialogs(nullptr); }
 
-void TScriptedDialogs::QueueAnswer(vek::TAnswer answer) { FAnswers.enqueue(answer); }
+void ScriptedDialogs::QueueAnswer(util::Answer answer) { FAnswers.enqueue(answer); }
 
-void TScriptedDialogs::QueueOpenFiles(const QStringList& fileNames) { FOpenFiles.enqueue(fileNames); }
+void ScriptedDialogs::QueueOpenFiles(const QStringList& fileNames) { FOpenFiles.enqueue(fileNames); }
 
-void TScriptedDialogs::QueueSaveFile(const QString& fileName) { FSaveFiles.enqueue(fileName); }
+void ScriptedDialogs::QueueSaveFile(const QString& fileName) { FSaveFiles.enqueue(fileName); }
 
-QStringList TScriptedDialogs::Texts(TMessageKind kind) const {
+QStringList ScriptedDialogs::Texts(MessageKind kind) const {
   QStringList texts;
-  for (const TShownMessage& message : Messages)
+  for (const ShownMessage& message : Messages)
     if (message.Kind == kind) texts.append(message.Text);
   return texts;
 }
 
-void TScriptedDialogs::ClearRecord() {
+void ScriptedDialogs::ClearRecord() {
   Messages.clear();
   OpenRequests.clear();
   SaveRequests.clear();
   UnexpectedQuestions = 0;
 }
 
-void TScriptedDialogs::ShowMessage(QWidget*, const QString& text) { Messages.append({TMessageKind::Message, text}); }
+void ScriptedDialogs::ShowMessage(QWidget*, const QString& text) { Messages.append({MessageKind::Message, text}); }
 
-void TScriptedDialogs::ShowInformation(QWidget*, const QString& text) {
-  Messages.append({TMessageKind::Information, text});
+void ScriptedDialogs::ShowInformation(QWidget*, const QString& text) {
+  Messages.append({MessageKind::Information, text});
 }
 
-void TScriptedDialogs::ShowError(QWidget*, const QString& text) { Messages.append({TMessageKind::Error, text}); }
+void ScriptedDialogs::ShowError(QWidget*, const QString& text) { Messages.append({MessageKind::Error, text}); }
 
-vek::TAnswer TScriptedDialogs::Ask(QWidget*, const QString& text, bool withCancel) {
-  Messages.append({TMessageKind::Question, text});
+util::Answer ScriptedDialogs::Ask(QWidget*, const QString& text, bool withCancel) {
+  Messages.append({MessageKind::Question, text});
   if (FAnswers.isEmpty()) {
     ++UnexpectedQuestions;
-    return withCancel ? vek::TAnswer::Cancel : vek::TAnswer::No;
+    return withCancel ? util::Answer::Cancel : util::Answer::No;
   }
   return FAnswers.dequeue();
 }
 
-QStringList TScriptedDialogs::GetOpenFileNames(QWidget*, const vek::TOpenFileRequest& request) {
+QStringList ScriptedDialogs::GetOpenFileNames(QWidget*, const util::OpenFileRequest& request) {
   OpenRequests.append(request);
   return FOpenFiles.isEmpty() ? QStringList() : FOpenFiles.dequeue();
 }
 
-QString TScriptedDialogs::GetSaveFileName(QWidget*, const vek::TSaveFileRequest& request) {
+QString ScriptedDialogs::GetSaveFileName(QWidget*, const util::SaveFileRequest& request) {
   SaveRequests.append(request);
   return FSaveFiles.isEmpty() ? QString() : FSaveFiles.dequeue();
 }

@@ -9,31 +9,31 @@
 #include <QString>
 #include <QStringList>
 
-#include "vek/VekDialogs.h"
+#include "util/UserDialogs.h"
 
 namespace qvl::test {
 
-enum class TMessageKind { Message, Information, Error, Question };
+enum class MessageKind { Message, Information, Error, Question };
 
-struct TShownMessage {
-  TMessageKind Kind;
+struct ShownMessage {
+  MessageKind Kind;
   QString Text;
-  bool operator==(const TShownMessage&) const = default;
+  bool operator==(const ShownMessage&) const = default;
 };
 
-class TScriptedDialogs : public vek::TUserDialogs {
+class ScriptedDialogs : public util::UserDialogs {
  public:
   // Installs itself as the dialogs in use; the destructor brings back the
   // Qt ones.
-  TScriptedDialogs();
-  ~TScriptedDialogs() override;
-  TScriptedDialogs(const TScriptedDialogs&) = delete;
-  TScriptedDialogs& operator=(const TScriptedDialogs&) = delete;
+  ScriptedDialogs();
+  ~ScriptedDialogs() override;
+  ScriptedDialogs(const ScriptedDialogs&) = delete;
+  ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
 
   // The answer to the next question. A question with nothing queued is
   // answered Cancel (No when it offers no Cancel) and counted in
   // UnexpectedQuestions.
-  void QueueAnswer(vek::TAnswer answer);
+  void QueueAnswer(util::Answer answer);
   // The files the next Open dialog returns; with nothing queued it is
   // cancelled.
   void QueueOpenFiles(const QStringList& fileNames);
@@ -42,27 +42,27 @@ class TScriptedDialogs : public vek::TUserDialogs {
   void QueueSaveFile(const QString& fileName);
 
   // Every message and question shown, in order.
-  QList<TShownMessage> Messages;
+  QList<ShownMessage> Messages;
   // Every file dialog asked for, in order.
-  QList<vek::TOpenFileRequest> OpenRequests;
-  QList<vek::TSaveFileRequest> SaveRequests;
+  QList<util::OpenFileRequest> OpenRequests;
+  QList<util::SaveFileRequest> SaveRequests;
   int UnexpectedQuestions = 0;
 
   // The texts of the messages of one kind, in order.
-  QStringList Texts(TMessageKind kind) const;
-  QStringList Errors() const { return Texts(TMessageKind::Error); }
+  QStringList Texts(MessageKind kind) const;
+  QStringList Errors() const { return Texts(MessageKind::Error); }
   // Forgets everything recorded so far (not the queues).
   void ClearRecord();
 
   void ShowMessage(QWidget* parent, const QString& text) override;
   void ShowInformation(QWidget* parent, const QString& text) override;
   void ShowError(QWidget* parent, const QString& text) override;
-  vek::TAnswer Ask(QWidget* parent, const QString& text, bool withCancel) override;
-  QStringList GetOpenFileNames(QWidget* parent, const vek::TOpenFileRequest& request) override;
-  QString GetSaveFileName(QWidget* parent, const vek::TSaveFileRequest& request) override;
+  util::Answer Ask(QWidget* parent, const QString& text, bool withCancel) override;
+  QStringList GetOpenFileNames(QWidget* parent, const util::OpenFileRequest& request) override;
+  QString GetSaveFileName(QWidget* parent, const util::SaveFileRequest& request) override;
 
  private:
-  QQueue<vek::TAnswer> FAnswers;
+  QQueue<util::Answer> FAnswers;
   QQueue<QStringList> FOpenFiles;
   QQueue<QString> FSaveFiles;
 };

@@ -1,0 +1,296 @@
+#include "cli/Commands.h"
+
+#include <algorithm>
+#include <array>
+#include <iomanip>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string_view>
+
+#include "cli/CliText.h"
+#include "data/Vocabularies.h"
+#include "data/AttributeNames.h"
+#include "data/DemoSave.h"
+#include "data/Encoding.h"
+#include "data/Errors.h"
+#include "data/FileIO.h"
+#include "data/GridColumns.h"
+#include "data/GridExport.h"
+#include "data/RecordLayout.h"
+
+namespace qvl {
+
+namespace {
+
+bool IsScalar(const RecordField& field) {
+  return field.Kind == FieldKind::fkInt32 || field.Kind == FieldKind::fkUInt16;
+}
+
+// The JSON keys of the scalar fields in the order of the player's own
+// declaration, which is how a reader of the output thinks of a player. The
+// values come from the field table; a scalar of the table missing here is
+// appended after these, so a new field can never be left out of the output.
+constexpr std::array<std::string_view, 36> kScalarOrder{
+    "Jersey",     "Position",   "PlayerType",      "Tier",         "Photo",      "PBP",
+    "Height",     "Weight",     "BirthYear",       "BirthMonth",   "BirthDay",   "Hand",
+    "SkinTone",   "Face",       "BodyType",        "Muscle",       "FaceMask",   "FaceShield",
+    "NasalStrip", "EyeBlack",   "RightGloveColor", "LeftGlove",    "RightGlove", "LeftGloveColor",
+    "Turtleneck", "Sleeves",    "LeftElbow",       "NeckRoll",     "RightElbow", "RightShoeTape",
+    "LegPads",    "LeftShoe",   "LeftWrist",       "LeftShoeTape", "RightShoe",  "RightWrist"};
+
+std::vector<const RecordField*> ScalarFieldsInOutputOrder() {
+  std::vector<const RecordField*> fields;
+  for (std::string_view name : kScalarOrder)
+    if (const RecordField* field = FindRecordField(name); field && IsScalar(*field)) fields.push_back(field);
+  for (const RecordField& field : RecordFields())
+    if (IsScalar(field) && std::find(fields.begin(), fields.end(), &field) == fields.end()) fields.push_back(&field);
+  return fields;
+}
+
+Player& PlayerInSlot(const SaveFile& save, int64_t slot) {
+  for (Player* player : save.Players)
+    if (player->SlotIndex == slot) return *player;
+  std::string message = "slot " + std::to_string(slot) + " holds no player";
+  if (slot < 0 || slot >= kSlotCount) message += " (slots are 0.." + std::to_string(kSlotCount - 1) + ")";
+  throw UsageError(save.FileName, message);
+}
+
+nlohmann::ordered_json PlayerJson(const Player& player, const std::vector<const RecordField*>& scalars) {
+  nlohmann::ordered_json json;
+  json["SlotIndex"] = player.SlotIndex;
+  json["FirstName"] = Latin1ToUtf8(player.FirstName);
+  json["LastName"] = Latin1ToUtf8(player.LastName);
+  for (const RecordField* field : scalars) json[std::string(field->Name)] = field->Get(player);
+  auto& attributes = json["Attributes"] = nlohmann::ordered_json::array();
+  for (int n = 1; n <= kAttributeCount; ++n) attributes.push_back(player.GetAttribute(n));
+  auto& abilities = json["Abilities"] = nlohmann::ordered_json::array();
+  for (int i = 0; i <= MaxAbilityIndex; ++i) abilities.push_back(player.GetAbility(i));
+  json["AbilitiesText"] = Latin1ToUtf8(player.AbilitiesText());
+  return json;
+}
+
+void PrintTable(const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& rightAligned,
+                std::ostream& out) {
+  std::vector<size_t> widths(rightAligned.size(), 0);
+  for (const auto& row : rows)
+    for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], Utf8Length(row[c]));
+  for (const auto& row : rows) {
+    std::string line;
+    for (size_t c = 0; c < row.size(); ++c) {
+      const std::string pad(widths[c] - Utf8Length(row[c]), ' ');
+      if (c > 0) line += "  ";
+      line += rightAligned[c] ? pad + row[c] : row[c] + pad;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out << line << '\n';
+  }
+}
+
+struct Assignment {
+  const RecordField* Field;
+  int64_t Value;
+};
+
+// Every assignment is checked before the save file is even opened, so a
+// typing error can never leave a half-edited player behind.
+std::vector<Assignment> ParseAssignments(const std::vector<std::string>& assignments) {
+  std::vector<Assignment> parsed;
+  for (const std::string& text : assignments) {
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos) throw UsageError("", "\"" + text + "\" is not FIELD=VALUE");
+    const std::string name = text.substr(0, eq);
+    const RecordField* field = FindRecordField(name);
+    if (!field) throw UsageError("", "unknown field \"" + name + "\"");
+    if (!field->Encoded) throw UsageError("", name + " is read-only: the save never writes it");
+    const auto value = ParseWholeNumber(std::string_view(text).substr(eq + 1));
+    if (!value) throw UsageError("", name + ": \"" + text.substr(eq + 1) + "\" is not a whole number");
+    if (*value < 0 || *value > static_cast<int64_t>(field->MaxValue()))
+      throw UsageError("", name + " value " + std::to_string(*value) + " does not fit (0.." +
+                                std::to_string(field->MaxValue()) + ")");
+    if (field->Int32Member == &Player::Photo && *value == 0)
+      throw UsageError("", "Photo 0 marks an empty slot: the player would vanish from the file");
+    parsed.push_back({field, *value});
+  }
+  return parsed;
+}
+
+std::set<int> NumberSet(const std::optional<std::string>& list, std::string_view option, int lo, int hi,
+                        std::string_view what) {
+  std::set<int> numbers;
+  if (!list) {
+    for (int n = lo; n <= hi; ++n) numbers.insert(n);
+    return numbers;
+  }
+  try {
+    for (int64_t n : ParseNumberList(*list, lo, hi, what)) numbers.insert(static_cast<int>(n));
+  } catch (const std::invalid_argument& e) {
+    throw UsageError("", std::string(option) + ": " + e.what());
+  }
+  return numbers;
+}
+
+// An output that is the save itself, under any name (a link, "sub/../x"),
+// would replace the save with the export.
+void RefuseOutputOverInput(const std::string& fileName, const std::string& outName) {
+  if (SameFile(fileName, outName))
+    throw UsageError(outName, "is the same file as the save \"" + fileName +
+                                   "\"; writing it would replace the save. Choose another output file");
+}
+
+}  // namespace
+
+void InfoCommand(const std::string& fileName, std::ostream& out) {
+  const SaveFile save(fileName);
+  out << "kind: " << (save.FileKind == sfRoster ? "roster" : "franchise") << '\n'
+      << "table-offset: " << save.PlayerTableOffset << '\n'
+      << "players: " << save.Players.Count() << '\n';
+}
+
+void ListCommand(const std::string& fileName, bool json, std::ostream& out) {
+  const SaveFile save(fileName);
+  if (json) {
+    // One player per line keeps the output greppable and still one array.
+    const auto scalars = ScalarFieldsInOutputOrder();
+    out << '[';
+    bool first = true;
+    for (const Player* player : save.Players) {
+      out << (first ? "\n" : ",\n") << PlayerJson(*player, scalars).dump();
+      first = false;
+    }
+    out << (first ? "]\n" : "\n]\n");
+    return;
+  }
+  // Positions, tiers and heights read as the roster grid shows them.
+  const GridColumn& pos = *FindGridColumn("PosCol");
+  const GridColumn& tier = *FindGridColumn("TierCol");
+  const GridColumn& height = *FindGridColumn("HeightColumn");
+  std::vector<std::vector<std::string>> rows{{"Slot", "First", "Last", "Pos", "#", "Tier", "Height", "Weight"}};
+  for (const Player* p : save.Players)
+    rows.push_back({std::to_string(p->SlotIndex), Latin1ToUtf8(p->FirstName), Latin1ToUtf8(p->LastName),
+                    CellText(pos, *p), std::to_string(p->Jersey), CellText(tier, *p), CellText(height, *p),
+                    std::to_string(p->Weight)});
+  PrintTable(rows, {true, false, false, false, true, false, true, true}, out);
+}
+
+void SetCommand(const std::string& fileName, int slot, const std::vector<std::string>& assignments) {
+  const auto parsed = ParseAssignments(assignments);
+  SaveFile save(fileName);
+  Player& player = PlayerInSlot(save, slot);
+  for (const Assignment& a : parsed) a.Field->Set(player, a.Value);
+  save.Save();
+}
+
+void GlobalCommand(const GlobalRequest& request, std::ostream& out) {
+  const AttributeRange range = AttributeRangeFor(request.LargeValues);
+  const bool fixed = request.Type == UpdateType::utFixed;
+  if (fixed && (request.Value < range.MinAttributeValue || request.Value > range.MaxAttributeValue))
+    throw UsageError("", "--value " + std::to_string(request.Value) + " is outside the attribute range " +
+                              std::to_string(range.MinAttributeValue) + ".." +
+                              std::to_string(range.MaxAttributeValue) +
+                              (request.LargeValues ? "" : " (--large-values allows up to 127)"));
+  if (!fixed && request.Value < 0)
+    throw UsageError("", "--value must be 0 or more; --minus subtracts");
+  if (request.Lo.value_or(0) < 0 || request.Hi.value_or(0) < 0)
+    throw UsageError("", "--min and --max must be 0 or more");
+
+  // Every result ends up inside the attribute range, so bounds and amounts
+  // beyond it are cut down to sizes that give the same results without
+  // overflowing: a limit acts like the range's end it lies beyond, and an
+  // amount of 100000 (percent or points) already carries any attribute
+  // above the largest range.
+  const auto clampLimit = [&](int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, range.MinAttributeValue, range.MaxAttributeValue));
+  };
+  const int lo = clampLimit(request.Lo.value_or(range.MinAttributeValue));
+  const int hi = clampLimit(request.Hi.value_or(range.MaxAttributeValue));
+  int v = static_cast<int>(std::min<int64_t>(request.Value, 100000));
+  if (!fixed && request.Minus) v = -v;
+
+  std::set<int> attributes;
+  if (request.Attributes == "all") {
+    for (int n = 1; n <= kAttributeCount; ++n) attributes.insert(n);
+  } else {
+    attributes = NumberSet(request.Attributes, "--attributes", 1, kAttributeCount, "attribute number");
+  }
+  const std::set<int> tiers = NumberSet(request.Tiers, "--tiers", 0, 3, "tier code");
+  // Without --positions every player counts, also one whose position byte
+  // holds a code that has no name.
+  const std::set<int> positions = request.Positions
+                                      ? NumberSet(request.Positions, "--positions", 0,
+                                                  static_cast<int>(PositionNames.size()) - 1, "position code")
+                                      : NumberSet(std::nullopt, "", 0, 255, "");
+  std::vector<int64_t> slots;
+  if (request.Slots) {
+    try {
+      slots = ParseNumberList(*request.Slots, 0, kSlotCount - 1, "slot");
+    } catch (const std::invalid_argument& e) {
+      throw UsageError("", std::string("--slots: ") + e.what());
+    }
+  }
+
+  SaveFile save(request.FileName);
+  std::vector<Player*> players;
+  if (request.Slots) {
+    for (int64_t slot : slots) players.push_back(&PlayerInSlot(save, slot));
+  } else {
+    players = ChoosePlayers(save.Players, tiers, positions);
+  }
+
+  std::vector<std::array<int32_t, kAttributeCount>> before;
+  before.reserve(players.size());
+  for (const Player* p : players) before.push_back(p->Attributes);
+  ApplyUpdate(players, attributes, v, request.Type, lo, hi, range);
+  size_t changed = 0;
+  for (size_t i = 0; i < players.size(); ++i)
+    if (players[i]->Attributes != before[i]) ++changed;
+
+  save.Save();
+  out << "changed: " << changed << '\n';
+}
+
+void ResaveCommand(const std::string& fileName) {
+  SaveFile save(fileName);
+  save.Save();
+}
+
+void ExportPlayerCommand(const std::string& fileName, int slot, const std::string& outName) {
+  RefuseOutputOverInput(fileName, outName);
+  SaveFile save(fileName);
+  MemoryStream stream;
+  PlayerInSlot(save, slot).WriteTo(stream);
+  WriteFileAtomically(outName, stream.Bytes());
+}
+
+void ExportCommand(const std::string& fileName, const std::string& outName, ExportFormat format,
+                   const std::string& attributeNamesPath, std::ostream& err) {
+  RefuseOutputOverInput(fileName, outName);
+  RefuseOutputOverInput(attributeNamesPath, outName);
+  const SaveFile save(fileName);
+
+  const AttributeCaptions captions = ReadAttributeCaptions(attributeNamesPath);
+  if (captions.Error) {
+    err << "qvl: warning: " << captions.Error->FileName() << ": " << captions.Error->Reason()
+        << "; the attribute columns keep their built-in names\n";
+  } else if (!captions.Complete()) {
+    err << "qvl: warning: " << attributeNamesPath << " has " << captions.NamedByFile << " lines instead of "
+        << kAttributeCount << "; " << BuiltInNamesText(captions.NamedByFile) << '\n';
+  }
+
+  const std::vector<const Player*> players(save.Players.begin(), save.Players.end());
+  const ExportTable table = MakeExportTable(players, DefaultExportColumns(), captions.Names);
+  const std::filesystem::path savePath = PathFromUtf8(fileName);
+  switch (format) {
+    case ExportFormat::efText: WriteTextExport(table, outName); break;
+    case ExportFormat::efHtml: WriteHtmlExport(table, outName, Utf8FromPath(savePath.filename())); break;
+    case ExportFormat::efXls: WriteXlsExport(table, outName, Utf8FromPath(savePath.stem())); break;
+  }
+}
+
+void DemoCommand(const std::string& outName, SaveFileKind kind, bool force) {
+  std::error_code ec;
+  if (!force && std::filesystem::exists(PathFromUtf8(outName), ec))
+    throw UsageError(outName, "already exists; --force replaces it with the demo");
+  WriteFileAtomically(outName, MakeDemoSave(kind));
+}
+
+}  // namespace qvl

@@ -1,0 +1,177 @@
+#include "editors/AttributeRow.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+
+namespace qvlgui {
+
+namespace {
+
+// Design places of the parts within the 418-pixel row. The name stretches
+// with the row; the value and the bar keep their distance to its right edge.
+constexpr int NameLeft = 3, NameTop = 7, NameWidth = 148, LabelHeight = 16;
+constexpr int ValueLeft = 125, ValueWidth = 27;
+constexpr int BarLeft = 147, BarTop = 1, BarWidth = 257, BarHeight = 27;
+constexpr int ComboLeft = 154, ComboWidth = 145, ComboHeight = 24;
+
+// The styled groove shows the filled range, but a style sheet also stops
+// the style from drawing tick marks; they are drawn here, one every
+// tickInterval() positions, under the groove.
+class TickedSlider : public QSlider {
+ public:
+  using QSlider::QSlider;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QSlider::paintEvent(event);
+    const int interval = tickInterval();
+    if (interval <= 0 || maximum() <= minimum()) return;
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+    const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    const int span = groove.width() - handle.width();
+    const int first = groove.left() + handle.width() / 2;
+    QPainter painter(this);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    const int top = groove.center().y() + 7;
+    for (int value = minimum(); value <= maximum(); value += interval) {
+      const int x = first + QStyle::sliderPositionFromValue(minimum(), maximum(), value, span);
+      painter.drawLine(x, top, x, top + 3);
+    }
+  }
+};
+
+}  // namespace
+
+AttributeRow::AttributeRow(QWidget* parent)
+    : QFrame(parent),
+      FAttribute(new QLabel(this)),
+      FValue(new QLabel(this)),
+      FTrackBar(new TickedSlider(Qt::Horizontal, this)),
+      cbCombo(new QComboBox(this)) {
+  resize(DesignWidth, DesignHeight);
+  QFont rowFont = font();
+  rowFont.setPixelSize(11);
+  setFont(rowFont);
+  // Tabbing into the row lands on the bar, where the keys act.
+  setFocusPolicy(Qt::NoFocus);
+  setFocusProxy(FTrackBar);
+
+  FAttribute->setObjectName(QStringLiteral("FAttribute"));
+  QFont nameFont = rowFont;
+  nameFont.setPixelSize(12);
+  FAttribute->setFont(nameFont);
+  FAttribute->setAutoFillBackground(true);
+  FAttribute->setBackgroundRole(QPalette::Button);
+  FAttribute->setForegroundRole(QPalette::WindowText);
+
+  FValue->setObjectName(QStringLiteral("FValue"));
+  QFont valueFont = rowFont;
+  valueFont.setPixelSize(12);
+  valueFont.setBold(true);
+  FValue->setFont(valueFont);
+  FValue->setAttribute(Qt::WA_TranslucentBackground);
+
+  FTrackBar->setObjectName(QStringLiteral("FTrackBar"));
+  FTrackBar->setPageStep(5);
+  FTrackBar->setSingleStep(1);
+  FTrackBar->setTickInterval(5);
+  FTrackBar->setTickPosition(QSlider::TicksBelow);
+  FTrackBar->setFocusPolicy(Qt::StrongFocus);
+  // The groove is filled from the start up to the value: the bar's
+  // selection always runs from its start to the current position.
+  FTrackBar->setStyleSheet(QStringLiteral(
+      "QSlider::groove:horizontal { height: 6px; background: palette(mid); border-radius: 3px; }"
+      "QSlider::sub-page:horizontal { background: palette(highlight); border-radius: 3px; }"
+      "QSlider::handle:horizontal { width: 10px; margin: -6px 0; border-radius: 3px;"
+      " background: palette(button); border: 1px solid palette(dark); }"));
+  FTrackBar->installEventFilter(this);
+  connect(FTrackBar, &QSlider::valueChanged, this, [this] { FTrackBarChange(); });
+
+  cbCombo->setObjectName(QStringLiteral("cbCombo"));
+  cbCombo->hide();
+
+  PlaceParts();
+  FTrackBarChange();
+}
+
+void AttributeRow::SetAttributeName(const QString& name) { FAttribute->setText(name); }
+QString AttributeRow::AttributeName() const { return FAttribute->text(); }
+// A new range may move the bar; that is no move of the user's.
+void AttributeRow::SetMin(int min) {
+  const QScopedValueRollback<bool> updating(FUpdating, true);
+  FTrackBar->setMinimum(min);
+}
+
+void AttributeRow::SetMax(int max) {
+  const QScopedValueRollback<bool> updating(FUpdating, true);
+  FTrackBar->setMaximum(max);
+}
+
+int AttributeRow::Min() const { return FTrackBar->minimum(); }
+int AttributeRow::Max() const { return FTrackBar->maximum(); }
+int AttributeRow::Value() const { return FTrackBar->value(); }
+
+void AttributeRow::SetValue(int value) {
+  const QScopedValueRollback<bool> updating(FUpdating, true);
+  FTrackBar->setValue(value);
+  // The bar raises nothing when the position stays; the label must show
+  // the value all the same.
+  FTrackBarChange();
+  FUserChanged = false;
+}
+
+void AttributeRow::FTrackBarChange() {
+  FValue->setText(QString::number(FTrackBar->value()));
+  if (FUpdating) return;
+  FUserChanged = true;
+  if (OnChange) OnChange(this);
+}
+
+void AttributeRow::FrameEnter() {
+  FAttribute->setBackgroundRole(QPalette::Highlight);
+  FAttribute->setForegroundRole(QPalette::HighlightedText);
+  if (!FTrackBar->hasFocus()) FTrackBar->setFocus(Qt::OtherFocusReason);
+}
+
+void AttributeRow::FrameExit() {
+  FAttribute->setBackgroundRole(QPalette::Button);
+  FAttribute->setForegroundRole(QPalette::WindowText);
+}
+
+void AttributeRow::focusInEvent(QFocusEvent* event) {
+  QFrame::focusInEvent(event);
+  FrameEnter();
+}
+
+bool AttributeRow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FTrackBar) {
+    if (event->type() == QEvent::FocusIn) FrameEnter();
+    else if (event->type() == QEvent::FocusOut) FrameExit();
+  }
+  return QFrame::eventFilter(watched, event);
+}
+
+void AttributeRow::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  PlaceParts();
+}
+
+void AttributeRow::PlaceParts() {
+  const int grow = width() - DesignWidth;
+  FAttribute->setGeometry(NameLeft, NameTop, NameWidth + grow, LabelHeight);
+  FValue->setGeometry(ValueLeft + grow, NameTop, ValueWidth, LabelHeight);
+  FTrackBar->setGeometry(BarLeft + grow, BarTop, BarWidth, BarHeight);
+  cbCombo->setGeometry(ComboLeft + grow, BarTop, ComboWidth, ComboHeight);
+  // The value sits above the name's right end; keep it readable.
+  FValue->raise();
+}
+
+}  // namespace qvlgui

@@ -1,0 +1,73 @@
+// One row of the player editor's Attributes tab: the attribute's name, its
+// value as a number and a track bar that sets it. The row knows nothing of
+// players or files; its owner gives it a name, a range and a value and
+// takes the value back.
+#pragma once
+
+#include <QFrame>
+#include <QString>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QSlider;
+
+namespace qvlgui {
+
+class AttributeRow : public QFrame {
+  Q_OBJECT
+
+ public:
+  // Design size; the owner may widen the row, which moves the value and the
+  // bar to the right and gives the name more room.
+  static constexpr int DesignWidth = 418;
+  static constexpr int DesignHeight = 31;
+
+  explicit AttributeRow(QWidget* parent = nullptr);
+
+  void SetAttributeName(const QString& name);
+  QString AttributeName() const;
+  void SetMin(int min);
+  void SetMax(int max);
+  int Min() const;
+  int Max() const;
+
+  // The bar's position. Setting it clips into Min..Max, refreshes the label
+  // even when the position stays, and raises no OnChange.
+  int Value() const;
+  void SetValue(int value);
+
+  // True once the user has moved the bar since the value was last set by
+  // code. An owner that must not touch values the user left alone (a stored
+  // value beyond the range, shown clipped) asks this before taking Value.
+  bool UserChanged() const { return FUserChanged; }
+
+  // The attribute number this row stands for; kept for the owner.
+  int AttributeNumber = 0;
+  // Raised when the user moves the bar, with this row as sender.
+  std::function<void(AttributeRow*)> OnChange;
+
+  QLabel* NameLabel() const { return FAttribute; }
+  QLabel* ValueLabel() const { return FValue; }
+  QSlider* TrackBar() const { return FTrackBar; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+
+ private:
+  void FTrackBarChange();
+  void FrameEnter();
+  void FrameExit();
+  void PlaceParts();
+
+  QLabel* FAttribute;
+  QLabel* FValue;
+  QSlider* FTrackBar;
+  QComboBox* cbCombo;  // part of the row's design; never filled or shown
+  bool FUpdating = false;
+  bool FUserChanged = false;
+};
+
+}  // namespace qvlgui

@@ -1,0 +1,142 @@
+// The global attribute editor: changes chosen attributes of many players in
+// one step. The user picks attributes and an update type (a percentage, an
+// equal amount added or subtracted, or a fixed value), optionally with lower
+// and upper limits, and presses Update; every chosen attribute of every
+// chosen player is recomputed and stored. The arithmetic is the data core's
+// (data/GlobalUpdate.h), shared with `qvl global`.
+//
+// Two modes, fixed by the operation the roster window calls:
+// - all players of the file, narrowed by the tier and position check lists;
+// - the players selected in the roster window, listed by name, not
+//   narrowable (the tier list is hidden and the window is narrower).
+// The dialog changes the players in memory only and tells its caller
+// whether any update ran.
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+#include "data/AttributeNames.h"
+#include "data/GlobalUpdate.h"
+#include "data/PlayerList.h"
+#include "data/GlobalUpdate.h"
+
+class QAction;
+class QButtonGroup;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace util {
+class ValidatedEdit;
+}
+
+namespace qvlgui {
+
+class GlobalAttributeEditor : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Builds the dialog (FormCreate) for values in range; the attribute names
+  // come from attributeNameFile when the dialog is opened.
+  explicit GlobalAttributeEditor(QWidget* parent = nullptr, qvl::AttributeRange range = qvl::AttributeRangeFor(false),
+                                  const std::string& attributeNameFile = qvl::AttributeNameFilePath());
+
+  // All-players mode: reads the attribute names (a missing or unreadable
+  // file raises qvl::FileError before anything is shown), then runs the
+  // dialog modally on players. Returns whether any update ran.
+  bool ExecuteAllPlayers(qvl::PlayerList& players);
+  // Selected-players mode on players (not owned; kept for the run). Raises
+  // and returns as ExecuteAllPlayers.
+  bool ExecuteSelectedPlayers(const qvl::PlayerList& players);
+
+  // The mode's arrangement and the attribute names, as the Execute
+  // operations prepare them, for callers that show the dialog themselves
+  // (a non-modal test, a screenshot). ExecuteAllPlayers and
+  // ExecuteSelectedPlayers call these.
+  void PrepareAllPlayers(qvl::PlayerList& players);
+  void PrepareSelectedPlayers(const qvl::PlayerList& players);
+
+  // True once an update has run.
+  bool Updated() const { return FUpdated; }
+  bool SelectedMode() const { return FSelectedMode; }
+
+  // The update type, in the order of the Type group's items.
+  qvl::UpdateType UpdateType() const;
+
+  // Whether Update may run now (the enabling rule of UpdateAction).
+  bool UpdateActionUpdate() const;
+  // Update: checks the choices, then recomputes every chosen attribute of
+  // every chosen player and reports "Attribute update complete.".
+  void UpdateActionExecute();
+  // Reset: no check marks, Fixed and Plus, empty boxes.
+  void ResetSelections();
+
+  QLabel* lblTypeHeader = nullptr;
+  QFrame* HeaderLine = nullptr;
+  QLabel* lblTiers = nullptr;
+  QLabel* lblPositions = nullptr;
+  QLabel* lblAttributes = nullptr;
+  QListWidget* clbTiers = nullptr;
+  QListWidget* clbPositions = nullptr;
+  QListWidget* clbAttributes = nullptr;
+  QGroupBox* rgType = nullptr;
+  QRadioButton* rbPercentage = nullptr;
+  QRadioButton* rbEqual = nullptr;
+  QRadioButton* rbFixed = nullptr;
+  QGroupBox* rgPlusMinus = nullptr;
+  QRadioButton* rbPlus = nullptr;
+  QRadioButton* rbMinus = nullptr;
+  QGroupBox* LimiTcxGroupBox = nullptr;
+  QLabel* lblMin = nullptr;
+  QLabel* lblMax = nullptr;
+  util::ValidatedEdit* MinValue = nullptr;
+  util::ValidatedEdit* MaxValue = nullptr;
+  QGroupBox* ValueGroupBox = nullptr;
+  util::ValidatedEdit* ByValueEdit = nullptr;
+  QPushButton* btnModify = nullptr;
+  QPushButton* btnReset = nullptr;
+  QWidget* BottomPanel = nullptr;
+  QLabel* lblRangeCaption = nullptr;
+  QLabel* lblAttributeRange = nullptr;
+  QPushButton* sbExit = nullptr;
+
+  QAction* UpdateAction = nullptr;
+  QAction* ExitAction = nullptr;
+  QAction* DeselectAll1 = nullptr;  // "Unselect All" of the tier list
+  QAction* UnselectAll1 = nullptr;  // of the position list
+  QAction* UnselectAll2 = nullptr;  // of the attribute list
+
+ private:
+  void FormCreate();
+  void ArrangeControls();
+  void LoadAttributeNames();
+  void ShowCentred();
+  bool Execute();
+
+  void rgTypeClick();
+  void btnResetClick();
+  void ExitActionExecute();
+  void clbPositionsClickCheck(QListWidget* list, int index);
+  void clbAttributesClickCheck(int index);
+  void UnselectAll(QListWidget* list);
+  void UpdateActions();
+
+  void ApplyUpdate(int value, qvl::UpdateType type);
+  int ValueOf(const util::ValidatedEdit* box, int fallback) const;
+
+  bool FUpdated = false;
+  bool FSelectedMode = false;
+  const qvl::PlayerList* FSelectedPlayers = nullptr;
+  qvl::PlayerList* FAllPlayers = nullptr;
+  qvl::AttributeRange FRange;
+  std::string FAttributeNameFile;
+  QButtonGroup* FTypeButtons = nullptr;
+  bool FChecking = false;  // check marks being set by the dialog itself
+};
+
+}  // namespace qvlgui

@@ -1,0 +1,419 @@
+#include "grid/GridView.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <utility>
+
+#include "grid/GridHeader.h"
+#include "grid/PlayerTableModel.h"
+
+namespace qvlgui {
+
+// ---------------------------------------------------------------------------
+// GridView
+
+namespace {
+
+// Every row as high as a line of text, whatever its cells hold: a group row
+// has text only in a column the other view hides, and with uniform row
+// heights the first row sets the height of all, so the two views would
+// otherwise drift apart.
+class RowDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    QStyleOptionViewItem line(option);
+    line.text = QStringLiteral("Xy");
+    line.features |= QStyleOptionViewItem::HasDisplay;
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    size.setHeight(style->sizeFromContents(QStyle::CT_ItemViewItem, &line, QSize(), option.widget).height());
+    return size;
+  }
+};
+
+bool MovesTheRow(int key) {
+  switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+GridView::GridView(QWidget* parent) : QTreeView(parent) {
+  setHeader(new GridHeader(this));
+  // setHeader applies the view's (disabled) sorting to the header, so the
+  // header's clicking and sort arrows are switched on afterwards; the grid
+  // sorts through its own models.
+  header()->setSectionsClickable(true);
+  header()->setSortIndicatorShown(true);
+  header()->setSortIndicator(-1, Qt::AscendingOrder);
+  header()->setStretchLastSection(false);
+
+  setUniformRowHeights(true);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setAlternatingRowColors(true);
+  setAllColumnsShowFocus(true);
+  setRootIsDecorated(false);
+  setIndentation(16);
+  setAnimated(false);
+  setExpandsOnDoubleClick(true);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setFrameShape(QFrame::NoFrame);
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  setItemDelegate(new RowDelegate(this));
+  ApplyRowColours();
+  connect(this, &QAbstractItemView::doubleClicked, this, [this] { FDoubleClicked = true; });
+}
+
+void GridView::ShareSelectionWith(GridView* other) {
+  QItemSelectionModel* own = selectionModel();
+  setSelectionModel(other->selectionModel());
+  if (own != other->selectionModel()) delete own;
+  FAnchor = other->FAnchor;
+}
+
+GridHeader* GridView::Header() const { return static_cast<GridHeader*>(header()); }
+
+void GridView::SetShowsGroupText(bool shows) {
+  if (shows == FShowsGroupText) return;
+  FShowsGroupText = shows;
+  viewport()->update();
+}
+
+void GridView::selectAll() {
+  if (FSelectAll)
+    FSelectAll();
+  else
+    QTreeView::selectAll();
+}
+
+QColor GridView::GroupBackground() const { return palette().color(QPalette::Button).darker(108); }
+
+void GridView::ApplyRowColours() {
+  // Odd rows in the button-face colour; the selection looks the same in the
+  // view that has the focus and in the one that has not.
+  QPalette pal = palette();
+  pal.setColor(QPalette::AlternateBase, pal.color(QPalette::Active, QPalette::Button));
+  for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+    pal.setColor(QPalette::Inactive, role, pal.color(QPalette::Active, role));
+  if (pal != palette()) setPalette(pal);
+}
+
+void GridView::changeEvent(QEvent* event) {
+  QTreeView::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) ApplyRowColours();
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  const QModelIndex group = index.siblingAtColumn(0);
+  const bool wasExpanded = index.isValid() && isExpanded(group);
+  FDoubleClicked = false;
+  QTreeView::mouseDoubleClickEvent(event);
+  // The tree view opens a row on a double click only in its first column,
+  // the one that holds the children; a group row opens from any cell.
+  if (FDoubleClicked && index.isValid() && index.column() != 0 && index.data(grGroupRowRole).toBool() &&
+      expandsOnDoubleClick() && isExpanded(group) == wasExpanded)
+    setExpanded(group, !wasExpanded);
+}
+
+// Qt's item views place a keyboard selection by the rectangles of the cells
+// involved and keep the current column when the row moves. The current
+// column is often one only the other view shows, and a cell the view does
+// not show has no rectangle: the move would select the top row while the
+// focus frame went on to the next. So before the keyboard moves the row,
+// the current cell goes to a column on screen in this view.
+void GridView::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (MovesTheRow(key) || key == Qt::Key_Left || key == Qt::Key_Right) ShowCurrentColumn();
+  // An anchor gone with its row (FillGrid resets the model) is the current
+  // row again, as Qt does with its own.
+  if (!FAnchor->isValid()) *FAnchor = currentIndex();
+  QTreeView::keyPressEvent(event);
+}
+
+void GridView::mousePressEvent(QMouseEvent* event) {
+  if (!FAnchor->isValid()) *FAnchor = currentIndex();  // as in keyPressEvent
+  QTreeView::mousePressEvent(event);
+}
+
+void GridView::keyboardSearch(const QString& search) {
+  // The search looks in the current column: one the user sees in this view.
+  ShowCurrentColumn();
+  const QPersistentModelIndex before = currentIndex();
+  QTreeView::keyboardSearch(search);
+  if (currentIndex() != before) *FAnchor = currentIndex();
+}
+
+QItemSelectionModel::SelectionFlags GridView::selectionCommand(const QModelIndex& index,
+                                                                const QEvent* event) const {
+  // Qt moves only the focus frame on Ctrl+arrows, Ctrl+Home and the like;
+  // here the selection goes with it, so Edit opens the row the frame is on.
+  if (event && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (MovesTheRow(key->key()) && key->modifiers() & Qt::ControlModifier) {
+      const QKeyEvent plain(QEvent::KeyPress, key->key(), key->modifiers() & ~Qt::ControlModifier, key->text());
+      return QTreeView::selectionCommand(index, &plain);
+    }
+  }
+  return QTreeView::selectionCommand(index, event);
+}
+
+void GridView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+  // A selection that extends (Shift+click, Shift+move, dragging) runs from
+  // the shared anchor to the current row, which the caller has just set;
+  // Qt's own anchor belongs to one view and is stale once the user has
+  // clicked or moved in the other.
+  const QModelIndex current = currentIndex();
+  if (command & QItemSelectionModel::Current && FAnchor->isValid() && current.isValid()) {
+    selectionModel()->select(RowsBetween(*FAnchor, current), command | QItemSelectionModel::Rows);
+    return;
+  }
+  QTreeView::setSelection(rect, command);
+  if (!(command & QItemSelectionModel::Current)) *FAnchor = current;
+}
+
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTreeView::currentChanged(current, previous);
+  // Qt repaints the two cells, which is nothing when this view does not
+  // show their column; drawRow frames the whole current row, so the rows
+  // are repainted instead.
+  viewport()->update(RowRect(previous));
+  viewport()->update(RowRect(current));
+}
+
+void GridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  // A cell in a column the view does not show would scroll it to its left
+  // edge; the view follows the row only.
+  if (!index.isValid() || !isColumnHidden(index.column())) {
+    QTreeView::scrollTo(index, hint);
+    return;
+  }
+  QScrollBar* sideways = horizontalScrollBar();
+  const int value = sideways->value();
+  QTreeView::scrollTo(index, hint);
+  sideways->setValue(value);
+}
+
+int GridView::ShownColumn() const {
+  const QHeaderView* columns = header();
+  int first = -1;
+  for (int visual = 0; visual < columns->count(); ++visual) {
+    const int logical = columns->logicalIndex(visual);
+    if (columns->isSectionHidden(logical)) continue;
+    if (first < 0) first = logical;
+    if (columns->sectionViewportPosition(logical) >= 0) return logical;
+  }
+  return first;
+}
+
+void GridView::ShowCurrentColumn() {
+  const QModelIndex current = currentIndex();
+  if (!current.isValid() || !isColumnHidden(current.column())) return;
+  const int column = ShownColumn();
+  if (column >= 0) selectionModel()->setCurrentIndex(current.siblingAtColumn(column), QItemSelectionModel::NoUpdate);
+}
+
+QRect GridView::RowRect(const QModelIndex& index) const {
+  const int column = ShownColumn();
+  if (!index.isValid() || column < 0) return {};
+  const QRect cell = visualRect(index.siblingAtColumn(column));
+  return cell.isEmpty() ? QRect() : QRect(0, cell.y(), viewport()->width(), cell.height());
+}
+
+QItemSelection GridView::RowsBetween(const QModelIndex& from, const QModelIndex& to) const {
+  const QRect fromRow = RowRect(from);
+  const QRect toRow = RowRect(to);
+  // A row inside a closed group has no place in the list: then only the
+  // row moved to.
+  QModelIndex top = to;
+  QModelIndex bottom = to;
+  if (!fromRow.isEmpty() && !toRow.isEmpty()) {
+    top = from;
+    if (fromRow.y() > toRow.y()) std::swap(top, bottom);
+  }
+
+  // Neighbouring rows of one parent go in as one range.
+  QItemSelection rows;
+  QModelIndex first;
+  QModelIndex last;
+  for (QModelIndex at = top.siblingAtColumn(0); at.isValid(); at = indexBelow(at)) {
+    if (last.isValid() && at.parent() == last.parent() && at.row() == last.row() + 1) {
+      last = at;
+    } else {
+      if (first.isValid()) rows.select(first, last);
+      first = last = at;
+    }
+    if (at.row() == bottom.row() && at.parent() == bottom.parent()) break;
+  }
+  if (first.isValid()) rows.select(first, last);
+  return rows;
+}
+
+void GridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  if (index.data(grGroupRowRole).toBool())
+    DrawGroupRow(painter, option, index);
+  else
+    QTreeView::drawRow(painter, option, index);
+
+  const QModelIndex current = currentIndex();
+  if (hasFocus() || !current.isValid() || current.row() != index.row() || current.parent() != index.parent()) return;
+  QStyleOptionFocusRect focus;
+  focus.initFrom(this);
+  focus.rect = QRect(-header()->offset(), option.rect.y(), header()->length(), option.rect.height())
+                   .intersected(viewport()->rect());
+  focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
+  focus.backgroundColor = palette().color(selectionModel() && selectionModel()->isSelected(index) ? QPalette::Highlight
+                                                                                                  : QPalette::Base);
+  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, this);
+}
+
+void GridView::DrawGroupRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const QRect row(0, option.rect.y(), viewport()->width(), option.rect.height());
+  const bool selected = selectionModel() && selectionModel()->isSelected(index);
+  painter->fillRect(row, selected ? palette().brush(QPalette::Highlight) : QBrush(GroupBackground()));
+  painter->setPen(palette().color(QPalette::Mid));
+  painter->drawLine(row.bottomLeft(), row.bottomRight());
+  if (!FShowsGroupText) return;
+
+  // The arrow sits where the tree view looks for a click that expands the
+  // row: one indentation step per grouping level, in the tree column.
+  const int treeColumn = treePosition() >= 0 ? treePosition() : header()->logicalIndex(0);
+  const int left = header()->sectionViewportPosition(treeColumn);
+  const int level = index.data(grGroupLevelRole).toInt();
+  const QRect arrow(left + level * indentation(), row.y(), indentation(), row.height());
+  QStyleOption branch;
+  branch.initFrom(this);
+  branch.rect = arrow;
+  branch.state = QStyle::State_Item | QStyle::State_Children;
+  if (isExpanded(index.siblingAtColumn(0))) branch.state |= QStyle::State_Open;
+  if (selected) branch.state |= QStyle::State_Selected;
+  style()->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, painter, this);
+
+  const QRect text(arrow.right() + 4, row.y(), std::max(0, row.right() - arrow.right() - 6), row.height());
+  painter->setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+  const QString caption = index.siblingAtColumn(0).data(Qt::DisplayRole).toString();
+  painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                    fontMetrics().elidedText(caption, Qt::ElideRight, text.width()));
+}
+
+void GridView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex&) const {
+  // No tree lines: the indentation in front of grouped rows continues the
+  // group rows' colour, as a margin that shows the nesting.
+  if (rect.width() > 0) painter->fillRect(rect, GroupBackground());
+}
+
+// ---------------------------------------------------------------------------
+// GroupByBox
+
+GroupByBox::GroupByBox(QWidget* parent) : QFrame(parent), FLayout(new QHBoxLayout(this)) {
+  setAcceptDrops(true);
+  setFrameShape(QFrame::NoFrame);
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Mid);
+  FLayout->setContentsMargins(6, 4, 6, 4);
+  FLayout->setSpacing(6);
+  FLayout->addStretch(1);
+  setMinimumHeight(fontMetrics().height() + 18);
+}
+
+void GroupByBox::SetGroups(const QList<QPair<int, QString>>& groups) {
+  // A chip may be the sender of the click that led here: it goes later.
+  for (QToolButton* chip : FChips) {
+    chip->hide();
+    chip->deleteLater();
+  }
+  FChips.clear();
+  int at = 0;
+  for (const auto& [item, caption] : groups) {
+    auto* chip = new QToolButton(this);
+    chip->setText(caption);
+    chip->setProperty("item", item);
+    chip->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    chip->setToolTip(QStringLiteral("Click for grouping options"));
+    connect(chip, &QToolButton::clicked, this,
+            [this, chip, item = item] { emit chipClicked(item, chip->mapToGlobal(QPoint(0, chip->height()))); });
+    FLayout->insertWidget(at++, chip);
+    FChips.append(chip);
+  }
+  update();
+}
+
+// Anything but a column header (files dragged from the desktop above all)
+// is left to the windows below, which open dropped files.
+void GroupByBox::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasFormat(QString::fromLatin1(kGridColumnMimeType)))
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void GroupByBox::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->mimeData()->hasFormat(QString::fromLatin1(kGridColumnMimeType)))
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void GroupByBox::dropEvent(QDropEvent* event) {
+  bool ok = false;
+  const int item = event->mimeData()->data(QString::fromLatin1(kGridColumnMimeType)).toInt(&ok);
+  if (!ok) return;
+  event->acceptProposedAction();
+  emit columnDropped(item);
+}
+
+void GroupByBox::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  if (!FChips.isEmpty()) return;
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::Light));
+  painter.drawText(contentsRect().adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, HintText());
+}
+
+// ---------------------------------------------------------------------------
+// FilterBar
+
+FilterBar::FilterBar(QWidget* parent) : QFrame(parent), FText(new QLabel(this)), FClear(new QToolButton(this)) {
+  setFrameShape(QFrame::NoFrame);
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Button);
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(4, 2, 4, 2);
+  layout->setSpacing(6);
+  FClear->setText(QStringLiteral("\u00D7"));
+  FClear->setAutoRaise(true);
+  FClear->setToolTip(QStringLiteral("Clear Filter"));
+  FText->setTextFormat(Qt::PlainText);
+  layout->addWidget(FClear);
+  layout->addWidget(FText, 1);
+  connect(FClear, &QToolButton::clicked, this, &FilterBar::clearRequested);
+}
+
+void FilterBar::SetText(const QString& text) { FText->setText(text); }
+
+QString FilterBar::Text() const { return FText->text(); }
+
+}  // namespace qvlgui

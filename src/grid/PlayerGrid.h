@@ -1,0 +1,121 @@
+// The banded player grid of a roster window: one row per player, the bands
+// and 69 items of the grid column table (data/GridColumns.h), a "Players"
+// band that stays at the left while the rest scrolls sideways, sorting by
+// clicking a header, filter drop-downs in the headers, grouping by dragging
+// headers into a group-by box, and hiding/showing columns and bands.
+//
+// The grid shows copies of player values made by FillGrid and PlayerChanged;
+// every row remembers its player so the selection leads back to it.
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <vector>
+
+#include "data/PlayerList.h"
+
+class QAbstractItemModel;
+class QMenu;
+class QTreeView;
+
+namespace qvlgui {
+
+class PlayerGrid : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit PlayerGrid(QWidget* parent = nullptr);
+  ~PlayerGrid() override;
+
+  // Rebuilds every row from players, in list order (until the user sorts),
+  // keeping the sort order, filters and grouping the user chose; the views
+  // sort, filter, group and redraw once.
+  void FillGrid(const qvl::PlayerList& players);
+
+  // Rewrites the row of player, also when the filter hides it (the row then
+  // shows the new values once the filter lets it through, and a row whose
+  // new values pass the filter appears). Returns whether a row holds
+  // player.
+  bool PlayerChanged(qvl::Player* player);
+
+  // The caption of attribute column number 1..31.
+  void SetAttributeCaption(int number, const QString& caption);
+  QString ColumnCaption(int item) const;
+
+  // Data rows that pass the filter (group rows not counted).
+  int VisibleRowCount() const;
+
+  // The players of the selected data rows, in the order the view lists its
+  // selected rows; group rows are skipped.
+  std::vector<qvl::Player*> SelectedPlayers() const;
+  void SelectAll();
+
+  // The players of all data rows in the order the view lists them, rows
+  // of collapsed groups included (what an export writes).
+  std::vector<qvl::Player*> VisiblePlayers() const;
+  // The items of the columns on screen, left to right, the frozen band
+  // first (what an export writes as columns).
+  QList<int> VisibleColumns() const;
+  // The width in pixels the column has on screen (what an export gives the
+  // workbook's column), or -1 for an item outside 0..68.
+  int ColumnWidth(int item) const;
+
+  // What the user does with the mouse, for menus and tests. item is the
+  // column's item index (0..68).
+  //
+  // Sorting orders the rows by the column's stored values (codes, numbers,
+  // texts without regard to case); equal values keep list order. item -1
+  // returns to list order.
+  void SortByColumn(int item, Qt::SortOrder order);
+  int SortColumn() const;  // -1: list order
+  Qt::SortOrder SortOrder() const;
+  // Filters: several texts of one column admit a row showing any of them;
+  // filters on several columns must all admit it. filterChanged follows
+  // every change.
+  QStringList FilterValueTexts(int item) const;            // the column's distinct values as display texts, in value order, over all rows
+  void SetColumnFilter(int item, const QStringList& texts);  // show rows whose text is one of texts; empty texts: no filter
+  QStringList ColumnFilter(int item) const;                 // the texts set for the column, empty when none
+  void ClearColumnFilter(int item);
+  void ClearAllFilters();
+  // Grouping: one level per column, outermost first; a grouping column
+  // leaves the header while it groups. New groups start collapsed.
+  void GroupByColumn(int item);  // adds a grouping level
+  void UngroupColumn(int item);
+  void UngroupAll();
+  QList<int> GroupedColumns() const;
+  void ExpandAllGroups();
+  void CollapseAllGroups();
+  void SetGroupByBoxVisible(bool visible);
+  bool IsGroupByBoxVisible() const;
+  // Whether the user shows a column or a band. A column is on screen when
+  // it and its band are shown; IsColumnVisible reports the column's own
+  // choice. PlayerCol is never shown.
+  void SetColumnVisible(int item, bool visible);
+  bool IsColumnVisible(int item) const;
+  void SetBandVisible(int band, bool visible);
+  bool IsBandVisible(int band) const;
+
+  // The pop-up menu shown on a right click over the rows (not owned).
+  void SetRowMenu(QMenu* menu);
+
+  // The model the views show (group rows included; roles in
+  // grid/PlayerTableModel.h), the scrolling view and the frozen "Players"
+  // view, for exports, tests and benchmarks.
+  QAbstractItemModel* ViewModel() const;
+  QTreeView* MainView() const;
+  QTreeView* FrozenView() const;
+
+ signals:
+  void selectionChanged();
+  void filterChanged();
+  void rowDoubleClicked();
+
+ private:
+  class Private;
+  Private* d;
+};
+
+}  // namespace qvlgui

@@ -1,0 +1,334 @@
+#include "shell/CommandImages.h"
+
+#include <QApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QStyle>
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+namespace qvlgui {
+
+CommandImages* EditorImages = nullptr;
+
+namespace {
+
+using Drawing = std::function<void(QPainter&)>;
+
+const QColor Outline(70, 70, 80);
+const QColor Paper(255, 255, 255);
+const QColor PaperLine(150, 160, 175);
+const QColor PlayerBlue(40, 90, 170);
+const QColor FieldGreen(46, 139, 63);
+
+// Each drawing works on a 16 x 16 grid; it is rendered at 16 and at 32
+// pixels so that a doubled screen gets a sharp picture instead of a blown
+// up one.
+QIcon Render(const Drawing& draw) {
+  QIcon icon;
+  for (int size : {CommandImages::ImageSize, CommandImages::ImageSize * 2}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 16.0, size / 16.0);
+    draw(p);
+    p.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
+void Page(QPainter& p, const QRectF& r) {
+  p.setPen(QPen(Outline, 1));
+  p.setBrush(Paper);
+  p.drawRect(r);
+  p.setPen(QPen(PaperLine, 1));
+  for (qreal y = r.top() + 2.5; y < r.bottom() - 1; y += 2)
+    p.drawLine(QPointF(r.left() + 2, y), QPointF(r.right() - 2, y));
+}
+
+void Window(QPainter& p, const QRectF& r) {
+  p.setPen(QPen(Outline, 1));
+  p.setBrush(Paper);
+  p.drawRect(r);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(50, 100, 190));
+  p.drawRect(QRectF(r.left() + 0.5, r.top() + 0.5, r.width() - 1, 2.5));
+}
+
+// A player: head and shoulders.
+void Player(QPainter& p, qreal x, qreal y, qreal scale, const QColor& colour) {
+  p.setPen(QPen(colour.darker(140), 0.8));
+  p.setBrush(colour);
+  p.drawEllipse(QPointF(x, y + 3 * scale), 2.6 * scale, 2.6 * scale);
+  QPainterPath body;
+  body.moveTo(x - 5 * scale, y + 11.5 * scale);
+  body.cubicTo(x - 5 * scale, y + 6.5 * scale, x + 5 * scale, y + 6.5 * scale, x + 5 * scale, y + 11.5 * scale);
+  body.closeSubpath();
+  p.drawPath(body);
+}
+
+// A pencil running from the lower left towards the upper right.
+void Pencil(QPainter& p, qreal x, qreal y) {
+  p.save();
+  p.translate(x, y);
+  p.rotate(-45);
+  p.setPen(QPen(QColor(120, 80, 20), 0.7));
+  p.setBrush(QColor(240, 190, 40));
+  p.drawRect(QRectF(0, -1.3, 6.5, 2.6));
+  p.setBrush(QColor(230, 120, 120));
+  p.drawRect(QRectF(6.5, -1.3, 1.5, 2.6));
+  QPainterPath tip;
+  tip.moveTo(0, -1.3);
+  tip.lineTo(-2.6, 0);
+  tip.lineTo(0, 1.3);
+  tip.closeSubpath();
+  p.setBrush(QColor(245, 220, 180));
+  p.drawPath(tip);
+  p.restore();
+}
+
+void DrawCopy(QPainter& p) {
+  Page(p, QRectF(1.5, 1.5, 8, 10));
+  Page(p, QRectF(6.5, 4.5, 8, 10));
+}
+
+void DrawPaste(QPainter& p) {
+  p.setPen(QPen(QColor(110, 70, 30), 1));
+  p.setBrush(QColor(190, 140, 80));
+  p.drawRoundedRect(QRectF(1.5, 2.5, 10, 12.5), 1, 1);
+  p.setBrush(QColor(200, 200, 210));
+  p.setPen(QPen(Outline, 1));
+  p.drawRect(QRectF(4.5, 1.5, 4, 2.5));
+  Page(p, QRectF(7.5, 6.5, 7, 8.5));
+}
+
+void DrawOpen(QPainter& p) {
+  p.setPen(QPen(QColor(150, 110, 20), 1));
+  p.setBrush(QColor(240, 200, 90));
+  QPainterPath back;
+  back.moveTo(1.5, 3.5);
+  back.lineTo(5.5, 3.5);
+  back.lineTo(6.5, 4.5);
+  back.lineTo(12.5, 4.5);
+  back.lineTo(12.5, 13.5);
+  back.lineTo(1.5, 13.5);
+  back.closeSubpath();
+  p.drawPath(back);
+  p.setBrush(QColor(250, 220, 120));
+  QPainterPath front;
+  front.moveTo(1.5, 13.5);
+  front.lineTo(4.0, 7.5);
+  front.lineTo(15.0, 7.5);
+  front.lineTo(12.5, 13.5);
+  front.closeSubpath();
+  p.drawPath(front);
+}
+
+void DrawSave(QPainter& p) {
+  p.setPen(QPen(QColor(30, 50, 110), 1));
+  p.setBrush(QColor(60, 100, 180));
+  p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 1, 1);
+  p.setBrush(Paper);
+  p.drawRect(QRectF(3.5, 1.5, 9, 5.5));
+  p.setBrush(QColor(200, 200, 210));
+  p.drawRect(QRectF(4.5, 9.5, 7, 5));
+}
+
+void DrawEditPlayer(QPainter& p) {
+  Player(p, 6.5, 1.5, 1.0, PlayerBlue);
+  Pencil(p, 9.5, 14.0);
+}
+
+void DrawPrint(QPainter& p) {
+  Page(p, QRectF(4.5, 1.5, 7, 6));
+  p.setPen(QPen(Outline, 1));
+  p.setBrush(QColor(190, 190, 200));
+  p.drawRoundedRect(QRectF(1.5, 6.5, 13, 6), 1, 1);
+  p.setBrush(Paper);
+  p.drawRect(QRectF(4.5, 10.5, 7, 4));
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(60, 180, 60));
+  p.drawEllipse(QPointF(12.5, 8.5), 0.8, 0.8);
+}
+
+void DrawCascade(QPainter& p) {
+  Window(p, QRectF(1.5, 1.5, 8, 7));
+  Window(p, QRectF(4.0, 4.0, 8, 7));
+  Window(p, QRectF(6.5, 6.5, 8, 8));
+}
+
+void DrawTileHorizontal(QPainter& p) {
+  Window(p, QRectF(1.5, 1.5, 13, 6));
+  Window(p, QRectF(1.5, 8.5, 13, 6));
+}
+
+void DrawTileVertical(QPainter& p) {
+  Window(p, QRectF(1.5, 1.5, 6, 13));
+  Window(p, QRectF(8.5, 1.5, 6, 13));
+}
+
+void DrawOptions(QPainter& p) {
+  // A gear: a toothed ring around a hole.
+  QPainterPath gear;
+  const QPointF c(8, 8);
+  const int teeth = 8;
+  for (int i = 0; i < teeth * 2; ++i) {
+    const qreal angle = i * std::numbers::pi / teeth;
+    const qreal r = (i % 2 == 0) ? 7.0 : 5.2;
+    const qreal half = std::numbers::pi / teeth / 2;
+    const QPointF a(c.x() + r * std::cos(angle - half), c.y() + r * std::sin(angle - half));
+    const QPointF b(c.x() + r * std::cos(angle + half), c.y() + r * std::sin(angle + half));
+    if (i == 0)
+      gear.moveTo(a);
+    else
+      gear.lineTo(a);
+    gear.lineTo(b);
+  }
+  gear.closeSubpath();
+  QPainterPath hole;
+  hole.addEllipse(c, 2.2, 2.2);
+  p.setPen(QPen(QColor(60, 60, 70), 0.8));
+  QLinearGradient steel(0, 0, 16, 16);
+  steel.setColorAt(0, QColor(200, 205, 215));
+  steel.setColorAt(1, QColor(120, 125, 140));
+  p.setBrush(steel);
+  p.drawPath(gear.subtracted(hole));
+}
+
+void DrawSearch(QPainter& p) {
+  p.setPen(QPen(QColor(60, 60, 70), 1.6));
+  p.setBrush(QColor(210, 230, 250));
+  p.drawEllipse(QPointF(6.5, 6.5), 4.5, 4.5);
+  p.setPen(QPen(QColor(110, 70, 30), 2.6, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(10.0, 10.0), QPointF(14.0, 14.0));
+}
+
+void DrawGlobalEditor(QPainter& p) {
+  // A table of values with a pencil over it.
+  p.setPen(QPen(Outline, 1));
+  p.setBrush(Paper);
+  p.drawRect(QRectF(1.5, 1.5, 12, 12));
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(190, 210, 240));
+  p.drawRect(QRectF(2, 2, 11, 2.5));
+  p.setPen(QPen(PaperLine, 1));
+  for (qreal y : {5.5, 8.5, 11.5}) p.drawLine(QPointF(2, y), QPointF(13, y));
+  for (qreal x : {5.5, 9.5}) p.drawLine(QPointF(x, 2), QPointF(x, 13));
+  Pencil(p, 8.5, 15.0);
+}
+
+void DrawGlobalEditPlayer(QPainter& p) {
+  Player(p, 10.5, 0.5, 0.8, PlayerBlue.lighter(140));
+  Player(p, 5.5, 2.0, 0.95, PlayerBlue);
+  Pencil(p, 9.5, 15.0);
+}
+
+void DrawExportAs(QPainter& p) {
+  Page(p, QRectF(1.5, 1.5, 9, 13));
+  p.setPen(QPen(QColor(20, 110, 30), 0.8));
+  p.setBrush(QColor(60, 170, 70));
+  QPainterPath arrow;
+  arrow.moveTo(6, 7);
+  arrow.lineTo(10.5, 7);
+  arrow.lineTo(10.5, 4.5);
+  arrow.lineTo(15, 9);
+  arrow.lineTo(10.5, 13.5);
+  arrow.lineTo(10.5, 11);
+  arrow.lineTo(6, 11);
+  arrow.closeSubpath();
+  p.drawPath(arrow);
+}
+
+void DrawDepthChart(QPainter& p) {
+  p.setPen(QPen(FieldGreen.darker(150), 1));
+  p.setBrush(FieldGreen);
+  p.drawRect(QRectF(0.5, 1.5, 15, 13));
+  p.setPen(QPen(QColor(255, 255, 255, 170), 0.8));
+  for (qreal x : {4.0, 8.0, 12.0}) p.drawLine(QPointF(x, 2), QPointF(x, 14));
+  p.setPen(QPen(Qt::white, 1.4));
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(QPointF(5, 5.5), 1.8, 1.8);
+  p.drawEllipse(QPointF(11, 5.5), 1.8, 1.8);
+  p.setPen(QPen(QColor(255, 235, 120), 1.4));
+  p.drawLine(QPointF(6.2, 9.3), QPointF(9.8, 12.9));
+  p.drawLine(QPointF(9.8, 9.3), QPointF(6.2, 12.9));
+}
+
+void DrawFootball(QPainter& p) {
+  p.save();
+  p.translate(8, 8);
+  p.rotate(-35);
+  QPainterPath ball;
+  ball.moveTo(-7.4, 0);
+  ball.cubicTo(-4, -5.6, 4, -5.6, 7.4, 0);
+  ball.cubicTo(4, 5.6, -4, 5.6, -7.4, 0);
+  QLinearGradient leather(0, -4.5, 0, 4.5);
+  leather.setColorAt(0, QColor(176, 98, 48));
+  leather.setColorAt(1, QColor(92, 40, 16));
+  p.setPen(QPen(QColor(50, 20, 8), 0.7));
+  p.setBrush(leather);
+  p.drawPath(ball);
+  p.setPen(QPen(QColor(250, 245, 235), 0.9, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(-2.4, -1.2), QPointF(2.4, -1.2));
+  for (qreal x : {-1.6, -0.5, 0.6, 1.7}) p.drawLine(QPointF(x, -2.0), QPointF(x, -0.4));
+  p.drawLine(QPointF(-4.6, -2.2), QPointF(-4.6, 2.2));
+  p.drawLine(QPointF(4.6, -2.2), QPointF(4.6, 2.2));
+  p.restore();
+}
+
+QIcon Standard(QStyle::StandardPixmap which, const Drawing& fallback) {
+  const QIcon icon = QApplication::style() ? QApplication::style()->standardIcon(which) : QIcon();
+  return icon.isNull() ? Render(fallback) : icon;
+}
+
+}  // namespace
+
+CommandImages::CommandImages() {
+  const QIcon empty = Render([](QPainter&) {});
+  for (int i = 0; i < ImageCount; ++i) HotImageList.append(empty);
+  // The style's own pictures for opening and saving files look like the
+  // file dialogs the user knows from the desktop.
+  HotImageList[iiOpen] = Standard(QStyle::SP_DialogOpenButton, DrawOpen);
+  HotImageList[iiSave] = Standard(QStyle::SP_DialogSaveButton, DrawSave);
+  HotImageList[iiCopy] = Render(DrawCopy);
+  HotImageList[iiPaste] = Render(DrawPaste);
+  HotImageList[iiEditPlayer] = Render(DrawEditPlayer);
+  HotImageList[iiPrint] = Render(DrawPrint);
+  HotImageList[iiCascade] = Render(DrawCascade);
+  HotImageList[iiTileHorizontal] = Render(DrawTileHorizontal);
+  HotImageList[iiTileVertical] = Render(DrawTileVertical);
+  HotImageList[iiOptions] = Render(DrawOptions);
+  HotImageList[iiSearch] = Render(DrawSearch);
+  HotImageList[iiGlobalEditor] = Render(DrawGlobalEditor);
+  HotImageList[iiGlobalEditPlayer] = Render(DrawGlobalEditPlayer);
+  HotImageList[iiExportAs] = Render(DrawExportAs);
+  HotImageList[iiDepthChart] = Render(DrawDepthChart);
+}
+
+QIcon CommandImages::Image(int index) const {
+  return index >= 0 && index < HotImageList.size() ? HotImageList[index] : QIcon();
+}
+
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 16.0, size / 16.0);
+    DrawFootball(p);
+    p.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
+QIcon HotImage(int index) { return EditorImages ? EditorImages->Image(index) : QIcon(); }
+
+}  // namespace qvlgui

@@ -1,0 +1,117 @@
+#include "shell/DonationWindow.h"
+
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "data/FileIO.h"
+#include "shell/WebBrowser.h"
+
+namespace qvlgui {
+
+DonationWindow* DonateForm = nullptr;
+
+QStringList DonationPageLines() {
+  return {
+      QStringLiteral("<html>"),
+      QStringLiteral("<form action=\"%1\" method=\"post\">").arg(QLatin1String(PayPalEndpoint)),
+      QStringLiteral("<input type=\"hidden\" name=\"cmd\" value=\"_xclick\">"),
+      QStringLiteral("<input type=\"hidden\" name=\"business\" value=\"%1\">").arg(QLatin1String(DonationRecipient)),
+      QStringLiteral("<input type=\"hidden\" name=\"no_note\" value=\"1\">"),
+      QStringLiteral("<input type=\"hidden\" name=\"currency_code\" value=\"USD\">"),
+      QStringLiteral("<input type=\"hidden\" name=\"tax\" value=\"0\">"),
+      QStringLiteral("<input type=\"image\" src=\"%1\" border=\"0\" name=\"submit\" alt=\"Make payments with "
+                     "PayPal - it's fast, free and secure!\">")
+          .arg(QLatin1String(PayPalButtonPicture)),
+      QStringLiteral("<br>"),
+      QStringLiteral("<br>"),
+      QStringLiteral("<br>"),
+      QStringLiteral("<p><b><font size=\"4\" face=\"Arial\">To keep the editor as bug free as possible and"),
+      QStringLiteral("to help offset costs, </font></b></p>"),
+      QStringLiteral("<p><b><font size=\"4\" face=\"Arial\">click the &quot;donation&quot; link above to"),
+      QStringLiteral("make a PayPal donation. </font></b></p>"),
+      QStringLiteral("<p>&nbsp;</p>"),
+      QStringLiteral("<p><b><font face=\"Arial\" size=\"2\">NOTE: It may take a few seconds for the button"),
+      QStringLiteral("to appear.</font></b></p>"),
+      QLatin1String(PictureLine),
+      QStringLiteral("<p><b><font size=\"4\" face=\"Arial\">Thanks,</font></b></p>"),
+      QStringLiteral("<p><b><font size=\"4\" face=\"Arial\">%1</font></b></p>").arg(QLatin1String(DonationSignature)),
+      QString(),
+      QStringLiteral("</form>"),
+      QStringLiteral("</html>"),
+  };
+}
+
+void NavigateBlank(WebBrowser* browser) { browser->Navigate(QUrl(QStringLiteral("about:blank"))); }
+
+void EnsureDocument(WebBrowser* browser) {
+  if (!browser->HasDocument()) NavigateBlank(browser);
+}
+
+void LoadHTMLString(WebBrowser* browser, const QString& html) {
+  EnsureDocument(browser);
+  // Writing replaces the document as a whole, so writing the page twice
+  // shows it once. The page names its picture by a file URL; a local base
+  // lets the page load it, which a page from "about:blank" may not.
+  browser->WriteDocument(html, QUrl::fromLocalFile(QString::fromStdString(qvl::ExecutableFolder()) + QLatin1Char('/')));
+}
+
+DonationWindow::DonationWindow(QWidget* parent, const QString& pictureFile)
+    : QWidget(parent, Qt::Window), FMemo(new QPlainTextEdit(this)) {
+  setObjectName(QStringLiteral("DonateForm"));
+  setWindowTitle(QStringLiteral("Make a PayPal Donation"));
+  resize(816, 628);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  FMemo->setObjectName(QStringLiteral("FMemo"));
+  FMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  FMemo->hide();
+  FormCreate(pictureFile);
+}
+
+DonationWindow::~DonationWindow() {
+  if (DonateForm == this) DonateForm = nullptr;
+}
+
+QString DonationWindow::DefaultPictureFile() {
+  return QString::fromStdString(qvl::PathBesideExecutable({"Images", "Tovanne.gif"}));
+}
+
+void DonationWindow::FormCreate(const QString& pictureFile) {
+  // The text control keeps lines apart by a bare line break; PageText joins
+  // them by CR LF.
+  QString page = DonationPageLines().join(QLatin1Char('\n'));
+  if (QFileInfo::exists(pictureFile)) {
+    // A file URL rather than the bare path, so that the browser reads it on
+    // every platform (a Windows path is no URL).
+    page.replace(QStringLiteral("Tovanne.gif"), QUrl::fromLocalFile(QFileInfo(pictureFile).absoluteFilePath()).toString(),
+                 Qt::CaseSensitive);
+  } else {
+    page.replace(QLatin1String(PictureLine), QString(), Qt::CaseSensitive);
+  }
+  FMemo->setPlainText(page);
+}
+
+QString DonationWindow::PageText() const {
+  return FMemo->toPlainText().split(QLatin1Char('\n')).join(QStringLiteral("\r\n"));
+}
+
+void DonationWindow::ShowDonation() {
+  if (!FBrowser) {
+    FBrowser = CreateWebBrowser(this);
+    FBrowser->setObjectName(QStringLiteral("FBrowser"));
+    layout()->addWidget(FBrowser);
+  }
+  LoadHTMLString(FBrowser, PageText());
+  if (!isVisible()) {
+    // Centred on the screen the first time, like a new window.
+    if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+}  // namespace qvlgui

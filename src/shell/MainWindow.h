@@ -1,0 +1,209 @@
+// The main window: the frame of the editor. Its MDI area holds one roster
+// window per open save file; its menus, tool bars and actions forward every
+// document command to the active roster window and are enabled from that
+// window's state. It opens files from the Open dialog, the recently-used
+// list in the File menu, the command line, later launches of the editor and
+// by dropping them on it, all through OpenFile.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QSet>
+#include <functional>
+
+#include "util/SystemInfo.h"
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+
+namespace qvlgui {
+
+class CommandImages;
+class InstanceServer;
+class RosterWindow;
+class Options;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Builds the window (FormCreate): menus, tool bars, actions and the MDI
+  // area; accepts dropped files; sets the caption from the program's
+  // version. A version that cannot be read is reported in an error box and
+  // the caption stays "QVL Editor". options supplies and receives the
+  // recently-used list.
+  explicit MainWindow(Options& options, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // "QVL Editor " + major + "." + minor.
+  static QString CaptionFor(const util::FileVersion& version);
+  // major + "." + minor + " (Build " + release + "." + build + ")".
+  static QString VersionNumberText(const util::FileVersion& version);
+  // The file whose version the caption and the about box show: the
+  // running program, unless another file was set (an empty name restores
+  // the program).
+  static QString VersionFileName();
+  static void SetVersionFileName(const QString& fileName);
+
+  // Opens fileName (a full path) in a new roster window and moves it to the
+  // front of the recently-used list; every way of opening a file comes
+  // here. The status bar says "Opening " and the path meanwhile. A file
+  // that is already open in a roster window (the same file under any name)
+  // is not opened twice, as saving the older window would undo the newer
+  // one's saves: its window comes to the front, "File "..." is already
+  // open." is shown and false returned. With Auto-Backup on, a copy of the
+  // file as it was read goes into the backup folder; a copy that fails is
+  // reported and the file stays open. Raises what opening raises; then no
+  // window is added and the list is left as it was.
+  bool OpenFile(const QString& fileName);
+
+  // Opens the files in order under the hourglass, with the MDI area frozen
+  // until all are open. The first failure is reported in an error box and
+  // the files after it are not opened. Returns whether none failed.
+  bool OpenFiles(const QStringList& fileNames);
+
+  // Takes the files of later launches of the editor from the local socket
+  // serverName (see InstanceServer.h). Returns whether it listens.
+  bool ListenForOtherLaunches(const QString& serverName);
+  // What a later launch handed over: this window comes to the front and
+  // opens the files like OpenFiles, once no dialog of its own is waiting
+  // for the user.
+  void FilesHandedOver(const QStringList& fileNames);
+  // Shows this window in front of the others, restored if minimised.
+  void BringToFront();
+
+  // Gives every action its picture from images.
+  void AttachImages(const CommandImages& images);
+
+  QMdiArea* MdiArea() const { return FMdiArea; }
+  // The roster window the document commands go to, or null.
+  RosterWindow* ActiveRosterForm() const;
+  // The open roster windows in the order they were opened.
+  QList<RosterWindow*> RosterForms() const;
+  // The status bar's text.
+  QString StatusText() const;
+
+  // Command handlers, public so that the commands can be run directly.
+  void OpenActionExecute();
+  void OptionsActionExecute();
+  void HelpAboutActionExecute();
+  // Rebuilds the recently-used entries of the File menu.
+  void FileItemPopup();
+  // Entry index of the recently-used list was chosen.
+  void MRUItemsClick(int index);
+  // Rebuilds the list of open windows in the Window menu.
+  void WindowItemPopup();
+  // Files dropped on the window, opened like OpenFiles.
+  void DropFiles(const QStringList& fileNames);
+
+  // Enables every action from the current state: the active roster window,
+  // its modified mark, its selection and the team it shows.
+  void UpdateActions();
+
+  // The actions. Each command that has no operation yet (and any action
+  // without an execute handler) shows disabled; giving it a handler with
+  // SetExecute is all it takes to switch it on.
+  QAction* OpenAction = nullptr;
+  QAction* SaveAction = nullptr;
+  QAction* WindowClose1 = nullptr;
+  QAction* ExitAction = nullptr;
+  QAction* SelectAllAction = nullptr;
+  QAction* EditPlayerAction = nullptr;
+  QAction* GlobalEditPlayerAction = nullptr;
+  QAction* GlobalEditAction = nullptr;
+  // The one action behind the three "Export As..." items; ExportGridKind()
+  // holds the tag of the item that fired it.
+  QAction* ExportGridAction = nullptr;
+  QAction* ExportTeamAction = nullptr;
+  QAction* ImportTeamAction = nullptr;
+  QAction* ImportPlayersOnlyAction = nullptr;
+  QAction* OptionsAction = nullptr;
+  QAction* HelpAboutAction = nullptr;
+  QAction* WindowCascade1 = nullptr;
+  QAction* WindowTileHorizontal1 = nullptr;
+  QAction* WindowTileVertical1 = nullptr;
+  QAction* SearchAction = nullptr;
+  QAction* PrintAction = nullptr;
+  QAction* CopyPlayerAction = nullptr;
+  QAction* PastePlayerAction = nullptr;
+  QAction* DepthChartAction = nullptr;
+  QAction* DonateAction = nullptr;
+  // "as  Text", "as HTML", "as Excel" with tags 0, 1, 2.
+  QList<QAction*> ExportGridItems;
+
+  QMenu* FileItem = nullptr;
+  QMenu* PlayerItem = nullptr;
+  QMenu* TeamItem = nullptr;
+  QMenu* SearchItem = nullptr;
+  QMenu* ToolsItem = nullptr;
+  QMenu* ExportAsItem = nullptr;
+  QMenu* WindowItem = nullptr;
+  QMenu* HelpItem = nullptr;
+  QMenu* DonateItem = nullptr;
+  // The entries of the recently-used list; entry i is RecentFiles[i].
+  QList<QAction*> MRUItems;
+  // The entries of the list of open windows, in the order of RosterForms.
+  QList<QAction*> OpenWindowItems;
+
+  QToolBar* StandardBar = nullptr;
+  QToolBar* PlayerBar = nullptr;
+  QToolBar* TeamBar = nullptr;
+  QToolBar* ToolsBar = nullptr;
+  QToolBar* SearchBar = nullptr;
+
+  // Makes execute the operation of action, enabled as its update rule says.
+  // An exception that escapes execute is shown in an error box.
+  void SetExecute(QAction* action, std::function<void()> execute);
+  // The tag of the "Export As..." item that fired ExportGridAction.
+  int ExportGridKind() const { return FExportGridKind; }
+
+ protected:
+  // Asks every roster window, in the order they were opened, whether it may
+  // close (each may offer to save its changes); the first that refuses keeps
+  // the program running with every window still open.
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void FormCreate();
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBars();
+  QAction* NewAction(const QString& caption, const QString& hint, const QKeySequence& shortcut, int image,
+                     const QString& category);
+  void SetUpdate(QAction* action, std::function<bool()> rule);
+  bool MayRun(QAction* action) const;
+  void OpenFileList(const QStringList& fileNames);
+  QMdiSubWindow* SubWindowOfFile(const QString& fileName) const;
+  void BackUpOpenedFile(RosterWindow& form);
+  void OpenWhenNoDialogWaits(const QStringList& fileNames);
+  void WatchRosterForm(QMdiSubWindow* subWindow);
+  QList<QMdiSubWindow*> RosterSubWindows() const;
+  void TileSubWindows(bool horizontal);
+
+  // The update rules shared by several actions.
+  bool GlobalEditActionUpdate() const;
+  bool EditPlayerActionUpdate() const;
+  bool SaveActionUpdate() const;
+  bool ExportTeamActionUpdate() const;
+  bool WindowActionUpdate() const;
+
+  Options& FOptions;
+  QMdiArea* FMdiArea = nullptr;
+  QAction* FRecentSeparator = nullptr;  // ends the recently-used entries
+  QHash<QAction*, int> FImageIndex;
+  QHash<QAction*, std::function<bool()>> FUpdate;
+  QSet<QAction*> FExecutable;
+  int FExportGridKind = 0;
+  InstanceServer* FInstanceServer = nullptr;
+};
+
+// The application's main window, while it exists.
+extern MainWindow* QuorvaleMainForm;
+
+}  // namespace qvlgui

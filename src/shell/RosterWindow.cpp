@@ -1,0 +1,513 @@
+#include "shell/RosterWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "data/AttributeNames.h"
+#include "data/FileIO.h"
+#include "data/GridExport.h"
+#include "data/MemoryStream.h"
+#include "editors/PlayerEditorDialog.h"
+#include "editors/GlobalAttributeEditor.h"
+#include "data/GridColumns.h"
+#include "grid/PlayerGrid.h"
+#include "shell/Options.h"
+#include "util/UserDialogs.h"
+
+namespace qvlgui {
+
+namespace {
+
+// Player files live here on the machines of the editor family's users.
+const char* const kPlayerFilesFolder = "C:\\Video Game Editors\\Football\\QVL\\Data Files\\";
+
+// name with the characters file systems refuse (and path separators)
+// replaced, so that any player's name makes a usable file name.
+QString FileNameSafe(QString name) {
+  for (QChar& c : name) {
+    if (c < QChar(32) || QStringLiteral("<>:\"/\\|?*").contains(c)) c = QLatin1Char('_');
+  }
+  return name.trimmed().isEmpty() ? QStringLiteral("Player") : name;
+}
+
+const char* const kSavedMessage = "Save Complete. File still needs to\r\nbe re-signed in order to work in game.";
+
+const qvl::PlayerList& NoPlayers() {
+  static const qvl::PlayerList players{false};
+  return players;
+}
+
+// The picture at the left of the team panel: the program's own icon on
+// white, so the roster window shows the picture every other window shows.
+class TeamImage : public QWidget {
+ public:
+  explicit TeamImage(QWidget* parent) : QWidget(parent) { setFixedWidth(65); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    const int side = std::min(width(), height()) - 12;
+    QApplication::windowIcon().paint(&p, QRect((width() - side) / 2, (height() - side) / 2, side, side));
+  }
+};
+
+}  // namespace
+
+RosterWindow::RosterWindow(QWidget* parent) : QWidget(parent) {
+  QFont font(QStringLiteral("Arial"));
+  font.setPointSize(8);
+  setFont(font);
+
+  // The team panel: picture, team navigation, team name, player count.
+  auto* teamPanel = new QWidget(this);
+  teamPanel->setObjectName(QStringLiteral("TeamPanel"));
+  teamPanel->setFixedHeight(69);
+  teamPanel->setAutoFillBackground(true);
+  QPalette dark = teamPanel->palette();
+  dark.setColor(QPalette::Window, Qt::black);
+  dark.setColor(QPalette::WindowText, Qt::white);
+  teamPanel->setPalette(dark);
+
+  auto* previousTeamAction = new QAction(QStringLiteral("<"), this);
+  previousTeamAction->setObjectName(QStringLiteral("PreviousTeamAction"));
+  previousTeamAction->setToolTip(QStringLiteral("Previous Team"));
+  auto* nextTeamAction = new QAction(QStringLiteral(">"), this);
+  nextTeamAction->setObjectName(QStringLiteral("NextTeamAction"));
+  nextTeamAction->setToolTip(QStringLiteral("Next Team"));
+  // The cycle runs All Players, team 0 .. team n-1, All Players.
+  connect(nextTeamAction, &QAction::triggered, this, [this] {
+    const int n = FGameSave ? FGameSave->Teams.Count() : 0;
+    ShowTeam(FTeamIndex + 1 < n ? FTeamIndex + 1 : -1);
+  });
+  connect(previousTeamAction, &QAction::triggered, this, [this] {
+    const int n = FGameSave ? FGameSave->Teams.Count() : 0;
+    ShowTeam(FTeamIndex == -1 ? n - 1 : FTeamIndex - 1);
+  });
+  FTeamActions = {previousTeamAction, nextTeamAction};
+
+  auto* previousTeam = new QToolButton(teamPanel);
+  previousTeam->setObjectName(QStringLiteral("sbPreviousTeam"));
+  previousTeam->setDefaultAction(previousTeamAction);
+  previousTeam->setFocusPolicy(Qt::NoFocus);
+  auto* nextTeam = new QToolButton(teamPanel);
+  nextTeam->setObjectName(QStringLiteral("sbNextTeam"));
+  nextTeam->setDefaultAction(nextTeamAction);
+  nextTeam->setFocusPolicy(Qt::NoFocus);
+
+  FTeamName = new QLabel(teamPanel);
+  FTeamName->setObjectName(QStringLiteral("lblTeamName"));
+  FTeamName->setFixedWidth(348);
+  FTeamName->setAlignment(Qt::AlignCenter);
+  QFont bold = font;
+  bold.setBold(true);
+  bold.setPointSize(12);
+  FTeamName->setFont(bold);
+
+  // The team commands: there is no team format to export or import yet, so
+  // they stay disabled (no team is ever shown).
+  auto* teamMenu = new QMenu(this);
+  teamMenu->setObjectName(QStringLiteral("TeamMenu"));
+  for (const char* caption : std::initializer_list<const char*>{"Export Team", nullptr, "Import Team", "Import Team (Players Only)"}) {
+    if (!caption) {
+      teamMenu->addSeparator();
+      continue;
+    }
+    QAction* a = teamMenu->addAction(QString::fromLatin1(caption));
+    a->setEnabled(false);
+  }
+  FTeamName->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FTeamName, &QLabel::customContextMenuRequested, this,
+          [this, teamMenu](const QPoint& pos) { teamMenu->popup(FTeamName->mapToGlobal(pos)); });
+
+  auto* countStrip = new QWidget(teamPanel);
+  countStrip->setObjectName(QStringLiteral("Panel1"));
+  countStrip->setAutoFillBackground(true);
+  QPalette light = countStrip->palette();
+  light.setColor(QPalette::Window, Qt::white);
+  light.setColor(QPalette::WindowText, Qt::black);
+  countStrip->setPalette(light);
+  FPlayerCount = new QLabel(countStrip);
+  FPlayerCount->setObjectName(QStringLiteral("lblPlayerCount"));
+  FPlayerCount->setAlignment(Qt::AlignCenter);
+  QFont countFont = font;
+  countFont.setBold(true);
+  FPlayerCount->setFont(countFont);
+  auto* countLayout = new QHBoxLayout(countStrip);
+  countLayout->setContentsMargins(2, 1, 2, 1);
+  countLayout->addWidget(FPlayerCount);
+
+  auto* navRow = new QHBoxLayout;
+  navRow->setContentsMargins(0, 0, 0, 0);
+  navRow->addStretch();
+  navRow->addWidget(previousTeam);
+  navRow->addWidget(FTeamName);
+  navRow->addWidget(nextTeam);
+  navRow->addStretch();
+  auto* teamColumn = new QVBoxLayout;
+  teamColumn->setContentsMargins(0, 4, 0, 0);
+  teamColumn->setSpacing(4);
+  teamColumn->addLayout(navRow, 1);
+  teamColumn->addWidget(countStrip);
+  auto* teamLayout = new QHBoxLayout(teamPanel);
+  teamLayout->setContentsMargins(0, 0, 0, 0);
+  teamLayout->setSpacing(0);
+  teamLayout->addWidget(new TeamImage(teamPanel));
+  teamLayout->addLayout(teamColumn, 1);
+
+  FGrid = new PlayerGrid(this);
+  FGrid->setObjectName(QStringLiteral("PlayerGrid"));
+
+  // The grid's pop-up menu. Both player commands need a selected player
+  // and show disabled without one.
+  FPlayerMenu = new QMenu(this);
+  FPlayerMenu->setObjectName(QStringLiteral("PlayerMenu"));
+  FPlayerMenu->setToolTipsVisible(true);
+  FEditPlayerAction = FPlayerMenu->addAction(QStringLiteral("Edit Player(s)"));
+  FEditPlayerAction->setObjectName(QStringLiteral("EditPlayers1"));
+  FEditPlayerAction->setToolTip(QStringLiteral("Edit the selected player(s)."));
+  FEditPlayerAction->setEnabled(false);
+  connect(FEditPlayerAction, &QAction::triggered, this, [this] { util::RunCommand(this, [this] { EditPlayers(); }); });
+  FExportPlayerAction = FPlayerMenu->addAction(QStringLiteral("Export Player"));
+  FExportPlayerAction->setObjectName(QStringLiteral("ExportPlayer1"));
+  FExportPlayerAction->setEnabled(false);
+  connect(FExportPlayerAction, &QAction::triggered, this, [this] { util::RunCommand(this, [this] { ExportPlayer(); }); });
+  FPlayerMenu->addSeparator();
+  QAction* selectAll = FPlayerMenu->addAction(QStringLiteral("Select All"));
+  selectAll->setObjectName(QStringLiteral("SelectAll1"));
+  // The shortcut is shown here; the main window owns the key itself, so
+  // one Ctrl+A never has two owners.
+  selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+  selectAll->setShortcutContext(Qt::WidgetShortcut);
+  connect(selectAll, &QAction::triggered, this, [this] { SelectAllPlayers(); });
+  FGrid->SetRowMenu(FPlayerMenu);
+
+  FStatusBar = new QStatusBar(this);
+  FStatusBar->setObjectName(QStringLiteral("StatusBar1"));
+  FStatusBar->setSizeGripEnabled(false);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(teamPanel);
+  layout->addWidget(FGrid, 1);
+  layout->addWidget(FStatusBar);
+
+  connect(FGrid, &PlayerGrid::selectionChanged, this, &RosterWindow::SelectionChanged);
+  connect(FGrid, &PlayerGrid::filterChanged, this, &RosterWindow::UpdatePlayerCount);
+  connect(FGrid, &PlayerGrid::rowDoubleClicked, this, [this] {
+    if (FSelection.Count() > 0) util::RunCommand(this, [this] { EditPlayers(); });
+  });
+
+  NameAttributeColumns();
+  UpdateTeamActions();
+}
+
+RosterWindow::~RosterWindow() = default;
+
+void RosterWindow::NameAttributeColumns() {
+  // Columns whose line cannot be read keep their built-in captions; the
+  // problem is reported once, naming the file.
+  const std::string path = qvl::AttributeNameFilePath();
+  const qvl::AttributeCaptions captions = qvl::ReadAttributeCaptions(path);
+  for (int n = 1; n <= captions.NamedByFile; ++n)
+    FGrid->SetAttributeCaption(n, QString::fromLatin1(captions.Names[static_cast<size_t>(n - 1)]));
+  if (!captions.Complete()) util::Dialogs().ShowError(this, QString::fromStdString(captions.Problem(path)));
+}
+
+void RosterWindow::LoadGameSave(const QString& fileName) {
+  FModified = false;
+  FGameSave = std::make_unique<qvl::SaveFile>(fileName.toStdString());
+  // The mark shows as an asterisk while the window holds unsaved changes.
+  setWindowTitle(QFileInfo(fileName).fileName() + QStringLiteral("[*]"));
+  setWindowModified(false);
+  ShowTeam(-1);
+}
+
+void RosterWindow::ShowTeam(int index) {
+  FTeamIndex = index;
+  if (index == -1 || !FGameSave)
+    FTeamName->setText(QStringLiteral("All Players"));
+  else
+    FTeamName->setText(QString::fromStdString(FGameSave->Teams.Items(index)->Title()));
+  FillGrid();
+  UpdateTeamActions();
+}
+
+void RosterWindow::FillGrid() {
+  FGrid->FillGrid(FGameSave ? FGameSave->Players : NoPlayers());
+  UpdatePlayerCount();
+}
+
+void RosterWindow::UpdatePlayerCount() {
+  FPlayerCount->setText(QStringLiteral("Total Players: %1").arg(FGrid->VisibleRowCount()));
+}
+
+void RosterWindow::UpdateTeamActions() {
+  const bool severalTeams = FGameSave && FGameSave->Teams.Count() > 1;
+  for (QAction* a : FTeamActions) a->setEnabled(severalTeams);
+}
+
+void RosterWindow::SelectionChanged() {
+  FSelection.Clear();
+  for (qvl::Player* player : FGrid->SelectedPlayers()) {
+    FSelection.Add(player);
+    if (!FSelectingAll) FStatusBar->showMessage(QStringLiteral("Player ID: %1").arg(player->SlotIndex));
+  }
+  FEditPlayerAction->setEnabled(FSelection.Count() > 0);
+  FExportPlayerAction->setEnabled(FSelection.Count() > 0);
+  emit stateChanged();
+}
+
+void RosterWindow::SelectAllPlayers() {
+  FSelectingAll = true;
+  FGrid->SelectAll();
+  SelectionChanged();  // also when the grid reported no change
+  FSelectingAll = false;
+}
+
+int RosterWindow::SelectedCount() const { return FSelection.Count(); }
+
+bool RosterWindow::TeamShown() const { return FTeamIndex > -1; }
+
+// No team format exists yet, so there is nothing to export or import.
+void RosterWindow::ExportTeam() {}
+void RosterWindow::ImportTeam(bool) {}
+
+void RosterWindow::PlayerChanged(qvl::Player* player) { FGrid->PlayerChanged(player); }
+
+void RosterWindow::EditPlayers() {
+  if (FSelection.Count() == 0) return;
+  // Rewriting a row can re-sort the grid and so change the selection; the
+  // players edited are the ones selected when the editor opened.
+  std::vector<qvl::Player*> edited;
+  for (int i = 0; i < FSelection.Count(); ++i) edited.push_back(FSelection.Items(i));
+  PlayerEditorDialog editor(window(), CurrentAttributeRange());
+  const bool accepted =
+      edited.size() == 1 ? editor.EditSinglePlayer(*edited.front()) : editor.EditMultiplePlayers(FSelection);
+  if (!accepted) return;
+  for (qvl::Player* player : edited) PlayerChanged(player);
+  SetModified(true);
+}
+
+void RosterWindow::GlobalEdit() {
+  if (!FGameSave) return;
+  GlobalAttributeEditor editor(this, CurrentAttributeRange());
+  if (editor.ExecuteAllPlayers(FGameSave->Players)) SetModified(true);
+  ShowTeam(FTeamIndex);
+}
+
+void RosterWindow::GlobalEditSelected() {
+  if (!FGameSave) return;
+  // The editor keeps the list for the whole run; a copy, since rebuilding
+  // rows may change the window's own selection meanwhile.
+  qvl::PlayerList players(false);
+  for (int i = 0; i < FSelection.Count(); ++i) players.Add(FSelection.Items(i));
+  GlobalAttributeEditor editor(this, CurrentAttributeRange());
+  if (editor.ExecuteSelectedPlayers(players)) SetModified(true);
+  ShowTeam(FTeamIndex);
+}
+
+QString WithExtension(const QString& fileName, const QString& extension) {
+  const qsizetype nameStart = std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\'))) + 1;
+  const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+  return (dot >= nameStart ? fileName.left(dot) : fileName) + extension;
+}
+
+void RosterWindow::ExportGrid(GridExportKind kind) {
+  if (!FGameSave) return;
+  struct Kind {
+    const char* Filter;
+    const char* Extension;
+  };
+  static const Kind kinds[] = {
+      {"Text Files (*.txt)", ".txt"},
+      {"HTML Files (*.html)", ".html"},
+      {"Excel Files (*.xls)", ".xls"},
+  };
+  if (kind < gekText || kind > gekExcel) return;
+  const Kind& chosen = kinds[kind];
+  const QString extension = QLatin1String(chosen.Extension);
+
+  const QFileInfo save(QString::fromStdString(FGameSave->FileName));
+  QString suffix;
+  if (FTeamIndex > -1) suffix = QString::fromLatin1(FGameSave->Teams.Items(FTeamIndex)->FirstText);
+  util::SaveFileRequest request;
+  request.Title = QStringLiteral("Export");
+  request.FileName = save.absoluteDir().filePath(save.completeBaseName() + suffix + extension);
+  request.Filter = QLatin1String(chosen.Filter);
+  request.DefaultSuffix = extension.mid(1);
+  QString fileName = util::Dialogs().GetSaveFileName(this, request);
+  if (fileName.isEmpty()) return;
+  fileName = WithExtension(fileName, extension);
+  RefuseOpenSaveFile(fileName);
+
+  std::vector<const qvl::Player*> rows;
+  for (const qvl::Player* player : FGrid->VisiblePlayers()) rows.push_back(player);
+  std::vector<int> columns;
+  for (int item : FGrid->VisibleColumns()) columns.push_back(item);
+  // The attribute columns carry the names the grid shows.
+  std::vector<std::string> captions;
+  for (int n = 1; n <= qvl::kAttributeCount; ++n)
+    captions.push_back(FGrid->ColumnCaption(qvl::AttributeColumn(n).Item).toLatin1().toStdString());
+
+  {
+    util::WaitCursor wait;
+    qvl::ExportTable table = qvl::MakeExportTable(rows, columns, captions);
+    // The workbook's columns as wide as the user made them on screen.
+    for (size_t i = 0; i < columns.size(); ++i) table.Columns[i].Width = FGrid->ColumnWidth(columns[i]);
+    const std::string path = fileName.toStdString();
+    switch (kind) {
+      case gekText: qvl::WriteTextExport(table, path); break;
+      case gekHTML: qvl::WriteHtmlExport(table, path, save.fileName().toStdString()); break;
+      case gekExcel: qvl::WriteXlsExport(table, path, save.completeBaseName().toStdString()); break;
+    }
+  }
+  util::Dialogs().ShowMessage(this, QStringLiteral("Export complete"));
+}
+
+void RosterWindow::ExportPlayer() {
+  if (FSelection.Count() == 0) return;
+  qvl::Player* player = FSelection.Items(0);
+  // The editor family keeps player files in one folder on Windows; where
+  // that folder does not exist the save file's own folder is proposed.
+  QString folder = QString::fromLatin1(kPlayerFilesFolder);
+  if (!QFileInfo(folder).isDir() && FGameSave)
+    folder = QFileInfo(QString::fromStdString(FGameSave->FileName)).absolutePath();
+  util::SaveFileRequest request;
+  request.Title = QStringLiteral("Export Player");
+  request.FileName = QDir(folder).filePath(FileNameSafe(QString::fromLatin1(player->FullName())) +
+                                           QStringLiteral(".QVLPlayer"));
+  request.Filter = QStringLiteral("Player Files (*.QVLPlayer)");
+  request.DefaultSuffix = QStringLiteral("QVLPlayer");
+  // An existing player file is replaced without a question.
+  request.ConfirmOverwrite = false;
+  const QString fileName = util::Dialogs().GetSaveFileName(this, request);
+  if (fileName.isEmpty()) return;
+  RefuseOpenSaveFile(fileName);
+  qvl::MemoryStream stream;
+  player->WriteTo(stream);
+  qvl::WriteFileAtomically(fileName.toStdString(), stream.Bytes());
+  util::Dialogs().ShowMessage(this, QStringLiteral("Export complete"));
+}
+
+void RosterWindow::SetModified(bool modified) {
+  FModified = modified;
+  setWindowModified(modified);
+  emit stateChanged();
+}
+
+void RosterWindow::RefuseOpenSaveFile(const QString& target) const {
+  QList<const RosterWindow*> forms{this};
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea())
+    for (QMdiSubWindow* other : RosterSubWindowsOf(sub->mdiArea())) forms.append(RosterFormOf(other));
+  const std::string path = target.toStdString();
+  for (const RosterWindow* form : forms) {
+    if (!form->FGameSave) continue;
+    // Compared as files, not as names: a link or another spelling of an
+    // open save would otherwise slip through and be overwritten.
+    const std::string& save = form->FGameSave->FileName;
+    if (!qvl::SameFile(path, save)) continue;
+    const std::string reason = "it is the save file \"" + save + "\", which is open in the editor";
+    throw qvl::FileError(path, reason, "Cannot export to \"" + path + "\": " + reason + ".");
+  }
+}
+
+bool RosterWindow::SaveGame() {
+  if (!FGameSave) return false;
+  try {
+    try {
+      FGameSave->Save();
+    } catch (const qvl::FileChangedOnDisk&) {
+      const QString question =
+          QStringLiteral("\"%1\" has been changed by another program since it was opened. Save your changes over it?")
+              .arg(QString::fromStdString(FGameSave->FileName));
+      if (util::Dialogs().Ask(this, question, false) != util::Answer::Yes) return false;
+      SaveOverChanges();
+    }
+  } catch (const qvl::RangeError& e) {
+    // The message names the player and the field; the file goes above it.
+    throw qvl::RangeError(FGameSave->FileName + "\r\n" + e.what());
+  }
+  util::Dialogs().ShowMessage(this, QString::fromLatin1(kSavedMessage));
+  SetModified(false);
+  return true;
+}
+
+void RosterWindow::SaveOverChanges() {
+  // The save re-reads every player this window did not change and may drop
+  // or add players: the grid and the selection let go of the old ones
+  // before they go, and the grid shows the list anew however the save ends.
+  FGrid->FillGrid(NoPlayers());
+  SelectionChanged();
+  const auto refill = qScopeGuard([this] {
+    ShowTeam(FTeamIndex < FGameSave->Teams.Count() ? FTeamIndex : -1);
+  });
+  FGameSave->SaveOverChanges();
+}
+
+QString RosterWindow::StatusText() const { return FStatusBar->currentMessage(); }
+QString RosterWindow::PlayerCountText() const { return FPlayerCount->text(); }
+QString RosterWindow::TeamNameText() const { return FTeamName->text(); }
+
+void RosterWindow::closeEvent(QCloseEvent* event) {
+  if (FModified) {
+    const QString name = FGameSave ? QFileInfo(QString::fromStdString(FGameSave->FileName)).fileName() : QString();
+    switch (util::Dialogs().Ask(
+        this, QStringLiteral("Do you want to save the changes you made to file: \"%1\"?").arg(name), true)) {
+      case util::Answer::Yes:
+        // A failed save is reported and keeps the window (and its changes).
+        util::RunCommand(this, [this] { SaveGame(); });
+        break;
+      case util::Answer::No:
+        SetModified(false);
+        break;
+      case util::Answer::Cancel:
+        break;
+    }
+  }
+  if (FModified)
+    event->ignore();
+  else
+    event->accept();
+}
+
+RosterWindow* OpenGameSaveForm(QMdiArea* area, const QString& fileName) {
+  // Load before the window is shown, so a file that fails leaves nothing
+  // behind, not even a flicker.
+  auto form = std::make_unique<RosterWindow>();
+  form->LoadGameSave(fileName);
+  RosterWindow* raw = form.release();
+  QMdiSubWindow* sub = area->addSubWindow(raw);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->setWindowIcon(raw->windowIcon());
+  sub->showMaximized();
+  return raw;
+}
+
+RosterWindow* RosterFormOf(QWidget* subWindow) {
+  auto* sub = qobject_cast<QMdiSubWindow*>(subWindow);
+  return sub ? qobject_cast<RosterWindow*>(sub->widget()) : nullptr;
+}
+
+QList<QMdiSubWindow*> RosterSubWindowsOf(const QMdiArea* area) {
+  QList<QMdiSubWindow*> result;
+  for (QMdiSubWindow* subWindow : area->subWindowList(QMdiArea::CreationOrder))
+    if (!subWindow->isHidden() && RosterFormOf(subWindow)) result.append(subWindow);
+  return result;
+}
+
+}  // namespace qvlgui

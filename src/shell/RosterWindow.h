@@ -1,0 +1,156 @@
+// The roster window: the child window of the main window that shows one
+// opened save file. It owns the file's SaveFile, lists its players
+// in the banded grid, keeps the selected players, writes the file back on
+// request and asks before a window with unsaved changes closes.
+#pragma once
+
+#include <QList>
+#include <QWidget>
+#include <memory>
+
+#include "data/SaveFile.h"
+#include "data/PlayerList.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QStatusBar;
+
+namespace qvlgui {
+
+class PlayerGrid;
+
+// What the grid export writes (the tag of the main window's Export As items).
+enum GridExportKind { gekText = 0, gekHTML = 1, gekExcel = 2 };
+
+class RosterWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Builds the window (FormCreate): the team panel, the grid, the status
+  // bar, and the attribute captions from the attribute name file. A missing
+  // or short attribute name file is reported once in an error box and the
+  // window keeps the built-in captions for the lines it could not read.
+  explicit RosterWindow(QWidget* parent = nullptr);
+  ~RosterWindow() override;
+
+  // Opens fileName into this window (LoadGameSave): reads every player,
+  // sets the caption to the file name without its folder and shows all
+  // players. Raises what the save file raises.
+  void LoadGameSave(const QString& fileName);
+
+  // Writes the changed players back into the file, then tells the user
+  // that the file still needs re-signing and clears the modified mark.
+  // When another program has changed the file since it was opened the
+  // user is asked first: Yes writes only this window's changed players
+  // into the file as it is now and shows every player anew (the selection
+  // is dropped), No keeps the changes unsaved. A failure raises and leaves
+  // the window modified. Returns whether the file was written.
+  bool SaveGame();
+
+  void SelectAllPlayers();
+  int SelectedCount() const;
+  bool TeamShown() const;
+  void ExportTeam();
+  void ImportTeam(bool playersOnly);
+
+  // Rewrites the grid row of player (after an edit).
+  void PlayerChanged(qvl::Player* player);
+
+  // Opens the player editor on the selection: one player in full, several
+  // in the multi-player mode. An accepted edit rewrites the edited rows and
+  // marks the window modified. Nothing happens without a selection.
+  void EditPlayers();
+  // The global attribute editor on all players of the file, or on the
+  // selected ones. When an update ran the window is marked modified; every
+  // row is rebuilt either way.
+  void GlobalEdit();
+  void GlobalEditSelected();
+
+  // Writes the first selected player's record to a player file the user
+  // chooses, then says "Export complete". Nothing happens without a
+  // selection.
+  void ExportPlayer();
+
+  // Writes the grid as the view shows it (rows in its order, collapsed
+  // groups included, its visible columns left to right) to a file of kind
+  // the user chooses, then says "Export complete". The chosen name gets the
+  // kind's extension.
+  void ExportGrid(GridExportKind kind);
+
+  // Both exports refuse to write over a save file open in any roster window
+  // of this window's MDI area (the same file under any name): they raise
+  // qvl::FileError naming both files, and nothing is written.
+
+  // The grid pop-up's commands, for the main window to give them images.
+  QAction* EditPlayerAction() const { return FEditPlayerAction; }
+  QAction* ExportPlayerAction() const { return FExportPlayerAction; }
+
+  bool Modified() const { return FModified; }
+  // Marks the window as holding unsaved changes (after an edit).
+  void SetModified(bool modified);
+
+  qvl::SaveFile* GameSave() const { return FGameSave.get(); }
+  const qvl::PlayerList& Selection() const { return FSelection; }
+  PlayerGrid* Grid() const { return FGrid; }
+  QString StatusText() const;
+  QString PlayerCountText() const;
+  QString TeamNameText() const;
+
+ signals:
+  // The modified mark, the selection or the team shown changed: commands
+  // that depend on them must be enabled anew.
+  void stateChanged();
+
+ protected:
+  // Asks "Do you want to save the changes ..." when the window holds
+  // changes; Yes saves (and a failed save keeps the window open), No
+  // discards, Cancel keeps the window open.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void NameAttributeColumns();
+  void ShowTeam(int index);
+  void FillGrid();
+  void UpdatePlayerCount();
+  void UpdateTeamActions();
+  void SelectionChanged();
+  void SaveOverChanges();
+  void RefuseOpenSaveFile(const QString& target) const;
+
+  std::unique_ptr<qvl::SaveFile> FGameSave;
+  int FTeamIndex = -1;
+  bool FModified = false;
+  qvl::PlayerList FSelection{false};
+  bool FSelectingAll = false;  // Select All leaves the status bar alone
+  QList<QAction*> FTeamActions;
+
+  QLabel* FTeamName = nullptr;
+  QLabel* FPlayerCount = nullptr;
+  PlayerGrid* FGrid = nullptr;
+  QStatusBar* FStatusBar = nullptr;
+  QMenu* FPlayerMenu = nullptr;
+  QAction* FEditPlayerAction = nullptr;
+  QAction* FExportPlayerAction = nullptr;
+};
+
+// Opens fileName in a new roster window inside area, shown maximised, and
+// returns it. Raises when the file cannot be opened; then no window is left
+// behind.
+RosterWindow* OpenGameSaveForm(QMdiArea* area, const QString& fileName);
+
+// fileName with its extension replaced by extension (".txt"): everything
+// from the last dot of the name part on, or appended when it has no dot.
+QString WithExtension(const QString& fileName, const QString& extension);
+
+// The roster window inside an MDI sub-window, or null.
+RosterWindow* RosterFormOf(QWidget* subWindow);
+
+// The sub-windows of area that hold an open roster window, in the order they
+// were opened. A window that has been closed but not yet deleted is hidden
+// and not listed.
+QList<QMdiSubWindow*> RosterSubWindowsOf(const QMdiArea* area);
+
+}  // namespace qvlgui

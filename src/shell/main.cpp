@@ -1,0 +1,96 @@
+// The program: the application comes up first; when another editor of this
+// user is running, the files named on the command line go to it and this
+// launch ends. Otherwise the options are read, then the main window and the
+// image module come up in that order; the files named on the command line
+// open once the window shows, and later launches hand theirs over. When the
+// last window has closed the options file is written.
+#include <QApplication>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QTimer>
+#include <memory>
+
+#include "data/FileIO.h"
+#include "shell/CommandImages.h"
+#include "shell/InstanceServer.h"
+#include "shell/MainWindow.h"
+#include "shell/Options.h"
+#include "shell/DonationWindow.h"
+#include "util/VersionBlock.h"
+
+QVL_VERSION_BLOCK(QVL_VERSION_MAJOR, QVL_VERSION_MINOR, QVL_VERSION_PATCH, QVL_VERSION_TWEAK)
+
+namespace {
+
+// macOS hands files opened from the Finder to a running program as events
+// rather than as arguments.
+class FileOpenFilter : public QObject {
+ public:
+  explicit FileOpenFilter(qvlgui::MainWindow& mainForm) : FMainForm(mainForm) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FileOpen) {
+      FMainForm.OpenFiles({static_cast<QFileOpenEvent*>(event)->file()});
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  qvlgui::MainWindow& FMainForm;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  using namespace qvlgui;
+
+  // Before anything could write a file: a signal then leaves no temporary
+  // file of a save behind.
+  qvl::InstallSaveSignalHandlers();
+
+  // The donation page's browser shares graphics contexts with the windows;
+  // this must be said before the application exists.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Quorvale Editor"));
+  QApplication::setWindowIcon(ProgramIcon());
+
+  // Relative names mean this launch's working folder, which a running
+  // editor does not share.
+  QStringList fileNames;
+  const QStringList arguments = QCoreApplication::arguments();
+  for (qsizetype i = 1; i < arguments.size(); ++i) fileNames.append(QFileInfo(arguments[i]).absoluteFilePath());
+  const QString serverName = InstanceServerName();
+  if (HandOverToRunningEditor(serverName, fileNames)) return 0;
+
+  auto options = std::make_unique<Options>();
+  QuorvaleOptions = options.get();
+
+  int exitCode = 0;
+  {
+    MainWindow mainForm(*options);
+    CommandImages images;
+    EditorImages = &images;
+    mainForm.AttachImages(images);
+    DonationWindow donateForm;
+    DonateForm = &donateForm;
+    FileOpenFilter fileOpen(mainForm);
+    app.installEventFilter(&fileOpen);
+    mainForm.show();
+    mainForm.ListenForOtherLaunches(serverName);
+
+    if (!fileNames.isEmpty())
+      QTimer::singleShot(0, &mainForm, [&mainForm, fileNames] { mainForm.OpenFiles(fileNames); });
+
+    exitCode = QApplication::exec();
+    app.removeEventFilter(&fileOpen);
+    EditorImages = nullptr;
+    DonateForm = nullptr;
+  }
+
+  WriteOptionsFile(*options);
+  QuorvaleOptions = nullptr;
+  return exitCode;
+}

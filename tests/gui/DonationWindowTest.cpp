@@ -1,0 +1,131 @@
+// The donation window: its page text, the picture line, and what the
+// embedded browser shows after one and after two ShowDonation calls.
+#include <QApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include "shell/WebBrowser.h"
+#include "shell/DonationWindow.h"
+
+using namespace qvlgui;
+
+namespace {
+
+// Runs script in the page and waits for its result.
+QVariant Evaluate(WebBrowser* browser, const QString& script) {
+  auto result = std::make_shared<QVariant>();
+  auto done = std::make_shared<bool>(false);
+  browser->RunScript(script, [result, done](const QVariant& value) {
+    *result = value;
+    *done = true;
+  });
+  if (!QTest::qWaitFor([&] { return *done; }, 20000)) return QVariant(QStringLiteral("<no answer>"));
+  return *result;
+}
+
+// Waits until the browser has finished loading the page that holds text.
+bool WaitForPage(WebBrowser* browser) {
+  return QTest::qWaitFor(
+      [&] { return Evaluate(browser, QStringLiteral("document.body ? document.body.innerText : ''")).toString().contains(QStringLiteral("Thanks,")); },
+      30000);
+}
+
+}  // namespace
+
+class DonationWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void pageHasItsTwentyFourLines();
+  void pictureLineNamesTheLocalFileWhenItExists();
+  void pictureLineIsDroppedWithoutThePicture();
+  void browserIsCreatedOnFirstShowOnly();
+  void secondShowReplacesThePage();
+};
+
+void DonationWindowTest::pageHasItsTwentyFourLines() {
+  const QStringList lines = DonationPageLines();
+  QCOMPARE(lines.size(), 24);
+  QCOMPARE(lines[0], QStringLiteral("<html>"));
+  QCOMPARE(lines[1], QStringLiteral("<form action=\"https://www.paypal.com/cgi-bin/webscr\" method=\"post\">"));
+  QCOMPARE(lines[2], QStringLiteral("<input type=\"hidden\" name=\"cmd\" value=\"_xclick\">"));
+  QCOMPARE(lines[3], QStringLiteral("<input type=\"hidden\" name=\"business\" value=\"%1\">").arg(QLatin1String(DonationRecipient)));
+  QVERIFY(lines[7].startsWith(QStringLiteral("<input type=\"image\" src=\"https://www.paypal.com/en_US/i/btn/x-click-but21.gif\"")));
+  QVERIFY(lines[7].endsWith(QStringLiteral("alt=\"Make payments with PayPal - it's fast, free and secure!\">")));
+  QCOMPARE(lines[18], QLatin1String(PictureLine));
+  QCOMPARE(lines[20], QStringLiteral("<p><b><font size=\"4\" face=\"Arial\">%1</font></b></p>").arg(QLatin1String(DonationSignature)));
+  QVERIFY(lines[21].isEmpty());
+  QCOMPARE(lines[22], QStringLiteral("</form>"));
+  QCOMPARE(lines[23], QStringLiteral("</html>"));
+}
+
+void DonationWindowTest::pictureLineNamesTheLocalFileWhenItExists() {
+  QTemporaryDir dir;
+  const QString picture = dir.filePath(QStringLiteral("Tovanne.gif"));
+  QFile file(picture);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("GIF89a");
+  file.close();
+
+  DonationWindow form(nullptr, picture);
+  const QStringList lines = form.PageText().split(QStringLiteral("\r\n"));
+  QCOMPARE(lines.size(), 24);
+  const QString url = QUrl::fromLocalFile(picture).toString();
+  QCOMPARE(lines[18], QStringLiteral("<p><img border=\"0\" src=\"%1\" width=\"222\" height=\"148\"></p>").arg(url));
+  QVERIFY(!form.isVisible());
+}
+
+void DonationWindowTest::pictureLineIsDroppedWithoutThePicture() {
+  DonationWindow form(nullptr, QStringLiteral("/nonexistent/Images/Tovanne.gif"));
+  const QStringList lines = form.PageText().split(QStringLiteral("\r\n"));
+  QCOMPARE(lines.size(), 24);
+  QVERIFY(lines[18].isEmpty());
+  QVERIFY(!form.PageText().contains(QStringLiteral("<img")));
+  QStringList expected = DonationPageLines();
+  expected[18].clear();
+  QCOMPARE(lines, expected);
+}
+
+void DonationWindowTest::browserIsCreatedOnFirstShowOnly() {
+  DonationWindow form(nullptr, QString());
+  QVERIFY(form.Browser() == nullptr);
+  QCOMPARE(form.windowTitle(), QStringLiteral("Make a PayPal Donation"));
+  QCOMPARE(form.size(), QSize(816, 628));
+  form.ShowDonation();
+  QVERIFY(form.Browser() != nullptr);
+  QVERIFY(form.isVisible());
+  WebBrowser* first = form.Browser();
+  form.ShowDonation();
+  QCOMPARE(form.Browser(), first);
+}
+
+void DonationWindowTest::secondShowReplacesThePage() {
+  DonationWindow form(nullptr, QString());
+  form.ShowDonation();
+  QVERIFY(WaitForPage(form.Browser()));
+  form.close();
+  QVERIFY(!form.isVisible());
+  form.ShowDonation();
+  QVERIFY(form.isVisible());
+  QVERIFY(WaitForPage(form.Browser()));
+  QCOMPARE(Evaluate(form.Browser(), QStringLiteral("document.forms.length")).toInt(), 1);
+  QCOMPARE(Evaluate(form.Browser(), QStringLiteral("document.body.innerText.split('Thanks,').length - 1")).toInt(), 1);
+  QCOMPARE(Evaluate(form.Browser(), QStringLiteral("document.forms[0].elements['business'].value")).toString(),
+           QLatin1String(DonationRecipient));
+  QCOMPARE(Evaluate(form.Browser(), QStringLiteral("document.forms[0].method")).toString(), QStringLiteral("post"));
+}
+
+int main(int argc, char* argv[]) {
+  // The browser's own sandbox refuses to run as root, which is how the
+  // tests run in containers; the page is our own.
+  qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu --single-process");
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  DonationWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "DonationWindowTest.moc"
