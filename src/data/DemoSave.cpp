@@ -268,7 +268,7 @@ void PutBirthDate(std::array<uint8_t, kRecordSize>& r, DemoRandom& rng) {
   }
   const int year = rng.Between(1980, 2005);
   const int month = rng.Between(1, 12);
-  Put(r, "BirthYear", year - 1900);
+  Put(r, "BirthYear", year - kFirstBirthYear);
   Put(r, "BirthMonth", month);
   Put(r, "BirthDay", rng.Between(1, DaysInMonth(year, month)));
 }

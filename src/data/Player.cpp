@@ -158,7 +158,7 @@ void Player::SetAbility(int index, int32_t value) {
 BirthDate Player::GetBirthDate() const {
   if (BirthMonth == 0 || BirthDay == 0) return std::nullopt;
   using namespace std::chrono;
-  const year_month_day date{year{1900 + int{BirthYear}}, month{BirthMonth}, day{BirthDay}};
+  const year_month_day date{year{kFirstBirthYear + int{BirthYear}}, month{BirthMonth}, day{BirthDay}};
   if (!date.ok()) throw ConvertError("Invalid argument to date encode");
   return date;
 }
@@ -172,10 +172,10 @@ void Player::SetBirthDate(const BirthDate& date) {
     return;
   }
   const int y = int{date->year()};
-  if (!date->ok() || y < 1900 || y > 2027)
+  if (!date->ok() || y < kFirstBirthYear || y > kLastBirthYear)
     throw RangeError("Player in slot " + std::to_string(SlotIndex) + ": birth year " + std::to_string(y) +
-                      " is outside 1900..2027");
-  BirthYear = static_cast<uint16_t>(y - 1900);
+                      " is outside " + std::to_string(kFirstBirthYear) + ".." + std::to_string(kLastBirthYear));
+  BirthYear = static_cast<uint16_t>(y - kFirstBirthYear);
   BirthMonth = static_cast<uint16_t>(unsigned{date->month()});
   BirthDay = static_cast<uint16_t>(unsigned{date->day()});
 }
@@ -185,7 +185,7 @@ std::string Player::AbilitiesText() const {
   for (const AbilityBit& a : AbilityBitsInRecordOrder()) {
     if (Abilities[a.Index] != 1) continue;
     if (!text.empty()) text += ", ";
-    text += AbilityTextName(a.Index);
+    text += AbilityCaption(a.Index);
   }
   return text;
 }

@@ -1,7 +1,7 @@
 // One player of a save file, decoded from its 332-byte record.
 //
 // Every named value is a public field holding the plain value of its bit
-// group (BirthYear holds year - 1900). Editors assign the fields directly;
+// group (BirthYear holds year - kFirstBirthYear). Editors assign the fields directly;
 // WriteTo carries them back into the record. Bits and bytes the editor does
 // not interpret are never decoded into anything and so cannot be lost: the
 // encoder patches only the named bit groups of RawRecord, which otherwise
@@ -22,6 +22,11 @@ inline constexpr int kRecordSize = 332;
 inline constexpr int kAttributeCount = 31;   // attribute numbers 1..31
 inline constexpr int MaxAbilityIndex = 73;   // ability indexes 0..73
 inline constexpr int kAbilityCount = MaxAbilityIndex + 1;
+
+// The birth years a record can hold: BirthYear stores year - kFirstBirthYear
+// in a group that the game reads up to kLastBirthYear.
+inline constexpr int kFirstBirthYear = 1900;
+inline constexpr int kLastBirthYear = 2027;
 
 // The two name adjustments a name reference may need.
 inline constexpr int32_t kNameAdjustmentLow = 24576;   // 0x6000
@@ -75,9 +80,9 @@ class Player {
   // "Invalid argument to date encode".
   BirthDate GetBirthDate() const;
 
-  // Stores year - 1900, month and day. Storing "no date" keeps a player that
+  // Stores year - kFirstBirthYear, month and day. Storing "no date" keeps a player that
   // has no birth date exactly as it is, and marks one that has a date as
-  // having none (month and day 0). A year outside 1900..2027 raises
+  // having none (month and day 0). A year outside kFirstBirthYear..kLastBirthYear raises
   // RangeError: the record cannot hold it.
   void SetBirthDate(const BirthDate& date);
 

@@ -53,7 +53,7 @@ std::string_view AbilityName(int index) {
   return kAbilityNames[static_cast<size_t>(index)];
 }
 
-std::string_view AbilityTextName(int index) {
+std::string_view AbilityCaption(int index) {
   if (index == 29) return "4th Quarter Comeback";
   return AbilityName(index);
 }

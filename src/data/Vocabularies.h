@@ -35,9 +35,10 @@ std::string VocabularyText(NameTable table, long long code);
 // empty for any other index.
 std::string_view AbilityName(int index);
 
-// The text of an ability in the abilities text: its name, except ability 29,
-// which is spelled "4th Quarter Comeback" there.
-std::string_view AbilityTextName(int index);
+// The caption of an ability wherever it is shown to the user (the abilities
+// text of the grid and exports, the editor's check boxes): its name, except
+// ability 29, which is spelled "4th Quarter Comeback" there.
+std::string_view AbilityCaption(int index);
 
 // The file name of the options file beside the program.
 inline constexpr std::string_view OptionsFileName = "QuorvaleOptions.ini";

@@ -84,15 +84,15 @@ TEST(Vocabulary, AbilityNamesAreAlphabeticalAndOnlyAbility29IsSpelledDifferently
   EXPECT_EQ(AbilityName(73), "Wrap Up Tackler");
   EXPECT_EQ(AbilityName(-1), "");
   EXPECT_EQ(AbilityName(74), "");
-  EXPECT_EQ(AbilityTextName(29), "4th Quarter Comeback");
-  EXPECT_EQ(AbilityTextName(74), "");
+  EXPECT_EQ(AbilityCaption(29), "4th Quarter Comeback");
+  EXPECT_EQ(AbilityCaption(74), "");
   for (int i = 0; i <= MaxAbilityIndex; ++i) {
     EXPECT_FALSE(AbilityName(i).empty()) << i;
     if (i > 0) {
       EXPECT_LT(Lower(AbilityName(i - 1)), Lower(AbilityName(i))) << i;
     }
     if (i != 29) {
-      EXPECT_EQ(AbilityTextName(i), AbilityName(i)) << i;
+      EXPECT_EQ(AbilityCaption(i), AbilityName(i)) << i;
     }
   }
 }
@@ -118,7 +118,7 @@ TEST(AbilitiesText, ListsTheSetAbilitiesInRecordOrder) {
   EXPECT_EQ(parts[72], "Pocket Presence");
   EXPECT_EQ(parts[73], "Signal Stealer");
   std::set<std::string> expected;
-  for (int i = 0; i <= MaxAbilityIndex; ++i) expected.emplace(AbilityTextName(i));
+  for (int i = 0; i <= MaxAbilityIndex; ++i) expected.emplace(AbilityCaption(i));
   EXPECT_EQ(std::set<std::string>(parts.begin(), parts.end()), expected);
 
   struct Case {
