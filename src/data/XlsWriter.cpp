@@ -237,7 +237,7 @@ void WriteGlobals(BiffWriter& w, const XlsSheet& sheet, const StringTable& strin
 
   // The 15 built-in style formats, then the two cell formats.
   WriteXf(w, {.Style = true});
-  for (uint16_t font : {1, 1, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})
+  for (uint16_t font : std::initializer_list<uint16_t>{1, 1, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})
     WriteXf(w, {.Font = font, .Style = true, .UsedAttributes = 0xF4});
   WriteXf(w, {});
   // Bold, centred, shaded: font, alignment and pattern differ from the style.

@@ -40,7 +40,14 @@ class WebBrowserFactory {
 
 // A browser from the module beside the program. Raises qvl::FileError,
 // naming the module and the loader's reason, when it cannot be loaded.
+// A build without the browser engine (QVL_WEB_BROWSER off) returns the
+// system browser instead.
 WebBrowser* CreateWebBrowser(QWidget* parent);
+
+// A browser that shows pages in the system's web browser: a document
+// written into it is saved to a local file, which the system browser then
+// opens.
+WebBrowser* CreateSystemWebBrowser(QWidget* parent);
 
 }  // namespace qvlgui
 
