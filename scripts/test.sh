@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs, builds and runs every test:
 #   0. the include check: no include points up a layer;
-#   1. the unit tests of build/ (the normal build);
+#   1. the unit tests of build/ (the normal build, warnings as errors);
 #   2. the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer
 #      in build-asan/;
 #   3. the save-file fuzzer in build-fuzz/ for about a minute.
@@ -22,7 +22,8 @@ echo "== Include check"
 "$root/scripts/check-includes.sh"
 
 echo "== Build and unit tests (build/)"
-"$root/scripts/build.sh"
+# Warnings fail the build here, so that none creeps in.
+"$root/scripts/build.sh" -DQVL_WERROR=ON
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
 
 echo "== Sanitizer build and tests (build-asan/)"
