@@ -7,12 +7,8 @@ std::string DisplayText(DisplayRule rule, NameTable table, int64_t code) {
     case DisplayRule::drNone:
       break;
     case DisplayRule::drTier:
-      switch (code) {
-        case 1: return "Gold";
-        case 2: return "Silver";
-        case 3: return "Bronze";
-        default: return "-";
-      }
+      if (code < 0 || code >= static_cast<int64_t>(TierNames.size())) code = 0;
+      return std::string(TierNames[static_cast<size_t>(code)]);
     case DisplayRule::drHeight:
       if (code < 0) break;
       return std::to_string(code / 12) + "' " + std::to_string(code % 12) + "\"";

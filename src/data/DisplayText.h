@@ -13,7 +13,7 @@ namespace qvl {
 // How a stored code becomes the text a user reads.
 enum class DisplayRule : uint8_t {
   drNone,        // the code in decimal
-  drTier,        // 1 "Gold", 2 "Silver", 3 "Bronze", any other code "-"
+  drTier,        // the TierNames entry; a code past the table shows as "-"
   drHeight,      // inches as feet and inches: 74 gives 6' 2"
   drSkinTone,    // "SkinTone " + (code + 1)
   drFace,        // "Face " + (code + 1)

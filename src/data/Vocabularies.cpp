@@ -4,6 +4,7 @@ namespace qvl {
 
 const std::array<std::string_view, 17> PositionNames{
     "QB", "K", "P", "WR", "CB", "FS", "SS", "HB", "FB", "TE", "OLB", "ILB", "C", "G", "T", "DT", "DE"};
+const std::array<std::string_view, 4> TierNames{"-", "Gold", "Silver", "Bronze"};
 const std::array<std::string_view, 2> HandNames{"Left", "Right"};
 const std::array<std::string_view, 4> BodyTypeNames{"Skinny", "Normal", "Large", "Fat"};
 const std::array<std::string_view, 3> MuscleNames{"Normal", "Ripped", "Flabby"};

@@ -13,6 +13,8 @@ namespace qvl {
 using NameTable = std::span<const std::string_view>;
 
 extern const std::array<std::string_view, 17> PositionNames;
+// Tier 0 (none) shows as "-"; so does any code past the table.
+extern const std::array<std::string_view, 4> TierNames;
 extern const std::array<std::string_view, 2> HandNames;
 extern const std::array<std::string_view, 4> BodyTypeNames;
 extern const std::array<std::string_view, 3> MuscleNames;

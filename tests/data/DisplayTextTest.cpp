@@ -23,6 +23,7 @@ TEST(DisplayText, EveryRuleWithItsBoundaries) {
       {drTier, {}, 3, "Bronze"},
       {drTier, {}, 4, "-"},
       {drTier, {}, 255, "-"},
+      {drTier, {}, -1, "-"},
       {drHeight, {}, 74, "6' 2\""},
       {drHeight, {}, 72, "6' 0\""},
       {drHeight, {}, 12, "1' 0\""},

@@ -40,6 +40,7 @@ TEST(Vocabulary, EveryTableHoldsItsTextsInCodeOrder) {
   const Case cases[] = {
       {"Position", PositionNames,
        {"QB", "K", "P", "WR", "CB", "FS", "SS", "HB", "FB", "TE", "OLB", "ILB", "C", "G", "T", "DT", "DE"}},
+      {"Tier", TierNames, {"-", "Gold", "Silver", "Bronze"}},
       {"Hand", HandNames, {"Left", "Right"}},
       {"BodyType", BodyTypeNames, {"Skinny", "Normal", "Large", "Fat"}},
       {"Muscle", MuscleNames, {"Normal", "Ripped", "Flabby"}},
