@@ -1,22 +1,15 @@
-// The widgets the player grid is made of besides its header: the row view
-// (two of them: the frozen "Players" band and the scrolling rest), the
-// group-by box above the rows and the filter bar below them.
+// The row view of the player grid; the grid shows two of them: the frozen
+// "Players" band and the scrolling rest.
 #pragma once
 
-#include <QFrame>
-#include <QList>
-#include <QPair>
 #include <QTreeView>
 #include <functional>
 #include <memory>
 
-class QLabel;
-class QHBoxLayout;
-class QToolButton;
-
 namespace qvlgui {
 
 class GridHeader;
+
 
 // A tree view showing the grid's rows: read-only, whole rows selected,
 // odd rows in the button-face colour. Group rows are drawn across the whole
@@ -83,53 +76,6 @@ class GridView : public QTreeView {
   bool FDoubleClicked = false;
   std::function<void()> FSelectAll;
   std::shared_ptr<QPersistentModelIndex> FAnchor = std::make_shared<QPersistentModelIndex>();
-};
-
-// The box above the rows that takes column captions dragged from the
-// header and shows the grouping columns as chips, in level order.
-class GroupByBox : public QFrame {
-  Q_OBJECT
-
- public:
-  explicit GroupByBox(QWidget* parent = nullptr);
-
-  // The grouping columns: item index and caption, outermost first.
-  void SetGroups(const QList<QPair<int, QString>>& groups);
-  QList<QToolButton*> Chips() const { return FChips; }
-
-  static QString HintText() { return QStringLiteral("Drag a column header here to group by that column"); }
-
- signals:
-  void columnDropped(int item);
-  void chipClicked(int item, const QPoint& globalPos);
-
- protected:
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  QHBoxLayout* FLayout;
-  QList<QToolButton*> FChips;
-};
-
-// The strip below the rows that says which filters are active, with a
-// button that clears them all; hidden while nothing is filtered.
-class FilterBar : public QFrame {
-  Q_OBJECT
-
- public:
-  explicit FilterBar(QWidget* parent = nullptr);
-  void SetText(const QString& text);
-  QString Text() const;
-
- signals:
-  void clearRequested();
-
- private:
-  QLabel* FText;
-  QToolButton* FClear;
 };
 
 }  // namespace qvlgui

@@ -16,9 +16,14 @@
 #include <array>
 
 #include "data/GridColumns.h"
+#include "grid/FilterBar.h"
 #include "grid/GridHeader.h"
-#include "grid/PlayerTableModel.h"
+#include "grid/GridRoles.h"
 #include "grid/GridView.h"
+#include "grid/GroupByBox.h"
+#include "grid/PlayerFilterProxy.h"
+#include "grid/PlayerGroupModel.h"
+#include "grid/PlayerTableModel.h"
 
 namespace qvlgui {
 

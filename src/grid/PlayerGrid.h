@@ -102,7 +102,7 @@ class PlayerGrid : public QWidget {
   void SetRowMenu(QMenu* menu);
 
   // The model the views show (group rows included; roles in
-  // grid/PlayerTableModel.h), the scrolling view and the frozen "Players"
+  // grid/GridRoles.h), the scrolling view and the frozen "Players"
   // view, for exports, tests and benchmarks.
   QAbstractItemModel* ViewModel() const;
   QTreeView* MainView() const;

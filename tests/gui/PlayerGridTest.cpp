@@ -18,11 +18,12 @@
 #include <iterator>
 #include <memory>
 
+#include "data/GridColumns.h"
 #include "data/SaveFile.h"
 #include "data/RecordLayout.h"
 #include "grid/GridHeader.h"
-#include "grid/PlayerTableModel.h"
-#include "grid/GridView.h"
+#include "grid/GridRoles.h"
+#include "grid/GroupByBox.h"
 #include "grid/PlayerGrid.h"
 #include "support/SaveFixture.h"
 
