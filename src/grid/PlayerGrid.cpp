@@ -101,6 +101,11 @@ class PlayerGrid::Private : public QObject {
   explicit Private(PlayerGrid* grid);
 
   void BuildViews();
+  void BuildBody();
+  void BuildFrozenPane();
+  void SetUpViews();
+  void SetUpHeaders();
+  void BuildCustomizeButton();
   void ConnectViews();
   void ApplyColumnVisibility();
   void UpdateTreeView();
@@ -157,21 +162,30 @@ void PlayerGrid::Private::BuildViews() {
   GroupBox = new GroupByBox(q);
   Filters = new FilterBar(q);
   Filters->hide();
+  BuildBody();
 
+  auto* layout = new QVBoxLayout(q);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(GroupBox);
+  layout->addWidget(Body, 1);
+  layout->addWidget(Filters);
+
+  SetUpViews();
+  SetUpHeaders();
+  BuildCustomizeButton();
+
+  Body->installEventFilter(this);
+  Main->horizontalScrollBar()->parentWidget()->installEventFilter(this);
+  Frozen->header()->installEventFilter(this);
+  Main->header()->installEventFilter(this);
+}
+
+void PlayerGrid::Private::BuildBody() {
   auto* body = new QFrame(q);
   body->setFrameShape(QFrame::StyledPanel);
   Body = body;
-  FrozenPane = new QWidget(Body);
-  Frozen = new GridView(FrozenPane);
-  ScrollSpacer = new QWidget(FrozenPane);
-  ScrollSpacer->setFixedHeight(0);
-  ScrollSpacer->setAutoFillBackground(true);
-  ScrollSpacer->setBackgroundRole(QPalette::Window);
-  auto* frozenLayout = new QVBoxLayout(FrozenPane);
-  frozenLayout->setContentsMargins(0, 0, 0, 0);
-  frozenLayout->setSpacing(0);
-  frozenLayout->addWidget(Frozen, 1);
-  frozenLayout->addWidget(ScrollSpacer);
+  BuildFrozenPane();
 
   // The frozen band's edge: a dark rule from the header to the last row.
   Separator = new QWidget(Body);
@@ -186,14 +200,23 @@ void PlayerGrid::Private::BuildViews() {
   bodyLayout->addWidget(FrozenPane);
   bodyLayout->addWidget(Separator);
   bodyLayout->addWidget(Main, 1);
+}
 
-  auto* layout = new QVBoxLayout(q);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(GroupBox);
-  layout->addWidget(Body, 1);
-  layout->addWidget(Filters);
+void PlayerGrid::Private::BuildFrozenPane() {
+  FrozenPane = new QWidget(Body);
+  Frozen = new GridView(FrozenPane);
+  ScrollSpacer = new QWidget(FrozenPane);
+  ScrollSpacer->setFixedHeight(0);
+  ScrollSpacer->setAutoFillBackground(true);
+  ScrollSpacer->setBackgroundRole(QPalette::Window);
+  auto* frozenLayout = new QVBoxLayout(FrozenPane);
+  frozenLayout->setContentsMargins(0, 0, 0, 0);
+  frozenLayout->setSpacing(0);
+  frozenLayout->addWidget(Frozen, 1);
+  frozenLayout->addWidget(ScrollSpacer);
+}
 
+void PlayerGrid::Private::SetUpViews() {
   Main->setModel(Groups);
   Frozen->setModel(Groups);
   Frozen->ShareSelectionWith(Main);
@@ -204,7 +227,9 @@ void PlayerGrid::Private::BuildViews() {
   Frozen->setObjectName(QStringLiteral("FrozenView"));
   Main->setObjectName(QStringLiteral("MainView"));
   Frozen->setAccessibleName(QStringLiteral("Players"));
+}
 
+void PlayerGrid::Private::SetUpHeaders() {
   std::vector<int> bands(kGridColumnCount);
   for (const qvl::GridColumn& column : qvl::GridColumns()) bands[static_cast<size_t>(column.Item)] = column.Band;
   const std::vector<int> order = ItemsInBandOrder();
@@ -223,7 +248,9 @@ void PlayerGrid::Private::BuildViews() {
   Frozen->header()->setSectionsMovable(false);
   Main->header()->setSectionsMovable(true);
   Main->header()->setFirstSectionMovable(true);
+}
 
+void PlayerGrid::Private::BuildCustomizeButton() {
   Customize = new QToolButton(Body);
   Customize->setArrowType(Qt::DownArrow);
   Customize->setAutoRaise(true);
@@ -233,11 +260,6 @@ void PlayerGrid::Private::BuildViews() {
   CustomizeMenu = new QMenu(Customize);
   Customize->setMenu(CustomizeMenu);
   connect(CustomizeMenu, &QMenu::aboutToShow, this, [this] { FillCustomizeMenu(CustomizeMenu); });
-
-  Body->installEventFilter(this);
-  Main->horizontalScrollBar()->parentWidget()->installEventFilter(this);
-  Frozen->header()->installEventFilter(this);
-  Main->header()->installEventFilter(this);
 }
 
 void PlayerGrid::Private::ConnectViews() {
