@@ -118,7 +118,7 @@ class PlayerGrid::Private : public QObject {
   void MoveBand(int band, int beforeBand);
   void SetSort(int item, Qt::SortOrder order);
   void SyncExpansion(GridView* to, const QModelIndex& index, bool expanded);
-  GridView* TreeView() const { return FrozenShown ? Frozen : Main; }
+  GridView* TreeView() const { return FFrozenShown ? FFrozen : FMain; }
 
   void ShowHeaderMenu(GridView* view, const QPoint& pos);
   void ShowFilterPopup(int item, const QPoint& globalPos);
@@ -127,106 +127,106 @@ class PlayerGrid::Private : public QObject {
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-  PlayerGrid* q;
-  PlayerTableModel* Model;
-  PlayerFilterProxy* Proxy;
-  PlayerGroupModel* Groups;
-  GridView* Frozen = nullptr;
-  GridView* Main = nullptr;
-  QWidget* Body = nullptr;
-  QWidget* FrozenPane = nullptr;
-  QWidget* ScrollSpacer = nullptr;
-  QWidget* Separator = nullptr;
-  GroupByBox* GroupBox = nullptr;
-  FilterBar* Filters = nullptr;
-  QToolButton* Customize = nullptr;
-  QMenu* CustomizeMenu = nullptr;
-  QPointer<QMenu> RowMenu;  // the roster window's
+  PlayerGrid* FGrid;
+  PlayerTableModel* FModel;
+  PlayerFilterProxy* FProxy;
+  PlayerGroupModel* FGroups;
+  GridView* FFrozen = nullptr;
+  GridView* FMain = nullptr;
+  QWidget* FBody = nullptr;
+  QWidget* FFrozenPane = nullptr;
+  QWidget* FScrollSpacer = nullptr;
+  QWidget* FSeparator = nullptr;
+  GroupByBox* FGroupBox = nullptr;
+  FilterBar* FFilters = nullptr;
+  QToolButton* FCustomize = nullptr;
+  QMenu* FCustomizeMenu = nullptr;
+  QPointer<QMenu> FRowMenu;  // the roster window's
 
-  std::array<bool, kGridColumnCount> ColumnShown{};
-  std::array<bool, kGridBandCount> BandShown{};
-  bool FrozenShown = true;
-  bool Syncing = false;
-  bool Destroying = false;
+  std::array<bool, kGridColumnCount> FColumnShown{};
+  std::array<bool, kGridBandCount> FBandShown{};
+  bool FFrozenShown = true;
+  bool FSyncing = false;
+  bool FDestroying = false;
 };
 
 PlayerGrid::Private::Private(PlayerGrid* grid)
-    : QObject(grid), q(grid), Model(new PlayerTableModel(this)), Proxy(new PlayerFilterProxy(Model, this)),
-      Groups(new PlayerGroupModel(Model, Proxy, this)) {
+    : QObject(grid), FGrid(grid), FModel(new PlayerTableModel(this)), FProxy(new PlayerFilterProxy(FModel, this)),
+      FGroups(new PlayerGroupModel(FModel, FProxy, this)) {
   for (const qvl::GridColumn& column : qvl::GridColumns())
-    ColumnShown[static_cast<size_t>(column.Item)] = column.Shown && column.Item != qvl::kPlayerItem;
-  BandShown.fill(true);
+    FColumnShown[static_cast<size_t>(column.Item)] = column.Shown && column.Item != qvl::kPlayerItem;
+  FBandShown.fill(true);
 }
 
 void PlayerGrid::Private::BuildViews() {
-  GroupBox = new GroupByBox(q);
-  Filters = new FilterBar(q);
-  Filters->hide();
+  FGroupBox = new GroupByBox(FGrid);
+  FFilters = new FilterBar(FGrid);
+  FFilters->hide();
   BuildBody();
 
-  auto* layout = new QVBoxLayout(q);
+  auto* layout = new QVBoxLayout(FGrid);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(GroupBox);
-  layout->addWidget(Body, 1);
-  layout->addWidget(Filters);
+  layout->addWidget(FGroupBox);
+  layout->addWidget(FBody, 1);
+  layout->addWidget(FFilters);
 
   SetUpViews();
   SetUpHeaders();
   BuildCustomizeButton();
 
-  Body->installEventFilter(this);
-  Main->horizontalScrollBar()->parentWidget()->installEventFilter(this);
-  Frozen->header()->installEventFilter(this);
-  Main->header()->installEventFilter(this);
+  FBody->installEventFilter(this);
+  FMain->horizontalScrollBar()->parentWidget()->installEventFilter(this);
+  FFrozen->header()->installEventFilter(this);
+  FMain->header()->installEventFilter(this);
 }
 
 void PlayerGrid::Private::BuildBody() {
-  auto* body = new QFrame(q);
+  auto* body = new QFrame(FGrid);
   body->setFrameShape(QFrame::StyledPanel);
-  Body = body;
+  FBody = body;
   BuildFrozenPane();
 
   // The frozen band's edge: a dark rule from the header to the last row.
-  Separator = new QWidget(Body);
-  Separator->setFixedWidth(2);
-  Separator->setAutoFillBackground(true);
-  Separator->setBackgroundRole(QPalette::Dark);
+  FSeparator = new QWidget(FBody);
+  FSeparator->setFixedWidth(2);
+  FSeparator->setAutoFillBackground(true);
+  FSeparator->setBackgroundRole(QPalette::Dark);
 
-  Main = new GridView(Body);
-  auto* bodyLayout = new QHBoxLayout(Body);
+  FMain = new GridView(FBody);
+  auto* bodyLayout = new QHBoxLayout(FBody);
   bodyLayout->setContentsMargins(0, 0, 0, 0);
   bodyLayout->setSpacing(0);
-  bodyLayout->addWidget(FrozenPane);
-  bodyLayout->addWidget(Separator);
-  bodyLayout->addWidget(Main, 1);
+  bodyLayout->addWidget(FFrozenPane);
+  bodyLayout->addWidget(FSeparator);
+  bodyLayout->addWidget(FMain, 1);
 }
 
 void PlayerGrid::Private::BuildFrozenPane() {
-  FrozenPane = new QWidget(Body);
-  Frozen = new GridView(FrozenPane);
-  ScrollSpacer = new QWidget(FrozenPane);
-  ScrollSpacer->setFixedHeight(0);
-  ScrollSpacer->setAutoFillBackground(true);
-  ScrollSpacer->setBackgroundRole(QPalette::Window);
-  auto* frozenLayout = new QVBoxLayout(FrozenPane);
+  FFrozenPane = new QWidget(FBody);
+  FFrozen = new GridView(FFrozenPane);
+  FScrollSpacer = new QWidget(FFrozenPane);
+  FScrollSpacer->setFixedHeight(0);
+  FScrollSpacer->setAutoFillBackground(true);
+  FScrollSpacer->setBackgroundRole(QPalette::Window);
+  auto* frozenLayout = new QVBoxLayout(FFrozenPane);
   frozenLayout->setContentsMargins(0, 0, 0, 0);
   frozenLayout->setSpacing(0);
-  frozenLayout->addWidget(Frozen, 1);
-  frozenLayout->addWidget(ScrollSpacer);
+  frozenLayout->addWidget(FFrozen, 1);
+  frozenLayout->addWidget(FScrollSpacer);
 }
 
 void PlayerGrid::Private::SetUpViews() {
-  Main->setModel(Groups);
-  Frozen->setModel(Groups);
-  Frozen->ShareSelectionWith(Main);
+  FMain->setModel(FGroups);
+  FFrozen->setModel(FGroups);
+  FFrozen->ShareSelectionWith(FMain);
 
-  Frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Frozen->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-  Frozen->setObjectName(QStringLiteral("FrozenView"));
-  Main->setObjectName(QStringLiteral("MainView"));
-  Frozen->setAccessibleName(QStringLiteral("Players"));
+  FFrozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FFrozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FFrozen->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+  FFrozen->setObjectName(QStringLiteral("FrozenView"));
+  FMain->setObjectName(QStringLiteral("MainView"));
+  FFrozen->setAccessibleName(QStringLiteral("Players"));
 }
 
 void PlayerGrid::Private::SetUpHeaders() {
@@ -234,7 +234,7 @@ void PlayerGrid::Private::SetUpHeaders() {
   for (const qvl::GridColumn& column : qvl::GridColumns()) bands[static_cast<size_t>(column.Item)] = column.Band;
   const std::vector<int> order = ItemsInBandOrder();
   const auto widths = StartingWidths();
-  for (GridView* view : {Frozen, Main}) {
+  for (GridView* view : {FFrozen, FMain}) {
     QHeaderView* header = view->header();
     view->Header()->SetBands(bands);
     header->setMinimumSectionSize(0);
@@ -245,95 +245,95 @@ void PlayerGrid::Private::SetUpHeaders() {
     header->setContextMenuPolicy(Qt::CustomContextMenu);
   }
   // The "Players" band and its columns stay where they are.
-  Frozen->header()->setSectionsMovable(false);
-  Main->header()->setSectionsMovable(true);
-  Main->header()->setFirstSectionMovable(true);
+  FFrozen->header()->setSectionsMovable(false);
+  FMain->header()->setSectionsMovable(true);
+  FMain->header()->setFirstSectionMovable(true);
 }
 
 void PlayerGrid::Private::BuildCustomizeButton() {
-  Customize = new QToolButton(Body);
-  Customize->setArrowType(Qt::DownArrow);
-  Customize->setAutoRaise(true);
-  Customize->setToolTip(QStringLiteral("Customize bands and columns"));
-  Customize->setPopupMode(QToolButton::InstantPopup);
-  Customize->setFocusPolicy(Qt::NoFocus);
-  CustomizeMenu = new QMenu(Customize);
-  Customize->setMenu(CustomizeMenu);
-  connect(CustomizeMenu, &QMenu::aboutToShow, this, [this] { FillCustomizeMenu(CustomizeMenu); });
+  FCustomize = new QToolButton(FBody);
+  FCustomize->setArrowType(Qt::DownArrow);
+  FCustomize->setAutoRaise(true);
+  FCustomize->setToolTip(QStringLiteral("Customize bands and columns"));
+  FCustomize->setPopupMode(QToolButton::InstantPopup);
+  FCustomize->setFocusPolicy(Qt::NoFocus);
+  FCustomizeMenu = new QMenu(FCustomize);
+  FCustomize->setMenu(FCustomizeMenu);
+  connect(FCustomizeMenu, &QMenu::aboutToShow, this, [this] { FillCustomizeMenu(FCustomizeMenu); });
 }
 
 void PlayerGrid::Private::ConnectViews() {
-  QScrollBar* mainBar = Main->verticalScrollBar();
-  QScrollBar* frozenBar = Frozen->verticalScrollBar();
+  QScrollBar* mainBar = FMain->verticalScrollBar();
+  QScrollBar* frozenBar = FFrozen->verticalScrollBar();
   connect(mainBar, &QScrollBar::valueChanged, frozenBar, &QScrollBar::setValue);
   connect(frozenBar, &QScrollBar::valueChanged, mainBar, &QScrollBar::setValue);
   // A range that grows later must not leave the two views a row apart.
   connect(frozenBar, &QScrollBar::rangeChanged, this, [mainBar, frozenBar] { frozenBar->setValue(mainBar->value()); });
   connect(mainBar, &QScrollBar::rangeChanged, this, [mainBar, frozenBar] { frozenBar->setValue(mainBar->value()); });
 
-  connect(Frozen, &QTreeView::expanded, this, [this](const QModelIndex& i) { SyncExpansion(Main, i, true); });
-  connect(Frozen, &QTreeView::collapsed, this, [this](const QModelIndex& i) { SyncExpansion(Main, i, false); });
-  connect(Main, &QTreeView::expanded, this, [this](const QModelIndex& i) { SyncExpansion(Frozen, i, true); });
-  connect(Main, &QTreeView::collapsed, this, [this](const QModelIndex& i) { SyncExpansion(Frozen, i, false); });
+  connect(FFrozen, &QTreeView::expanded, this, [this](const QModelIndex& i) { SyncExpansion(FMain, i, true); });
+  connect(FFrozen, &QTreeView::collapsed, this, [this](const QModelIndex& i) { SyncExpansion(FMain, i, false); });
+  connect(FMain, &QTreeView::expanded, this, [this](const QModelIndex& i) { SyncExpansion(FFrozen, i, true); });
+  connect(FMain, &QTreeView::collapsed, this, [this](const QModelIndex& i) { SyncExpansion(FFrozen, i, false); });
 
-  connect(Main->selectionModel(), &QItemSelectionModel::selectionChanged, q, &PlayerGrid::selectionChanged);
+  connect(FMain->selectionModel(), &QItemSelectionModel::selectionChanged, FGrid, &PlayerGrid::selectionChanged);
 
-  for (GridView* view : {Frozen, Main}) {
-    view->SetSelectAllHandler([this] { q->SelectAll(); });
+  for (GridView* view : {FFrozen, FMain}) {
+    view->SetSelectAllHandler([this] { FGrid->SelectAll(); });
     connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-      if (index.isValid() && !Groups->IsGroupRow(index)) emit q->rowDoubleClicked();
+      if (index.isValid() && !FGroups->IsGroupRow(index)) emit FGrid->rowDoubleClicked();
     });
     connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& pos) {
-      if (RowMenu) RowMenu->popup(view->viewport()->mapToGlobal(pos));
+      if (FRowMenu) FRowMenu->popup(view->viewport()->mapToGlobal(pos));
     });
     GridHeader* header = view->Header();
     connect(header, &QHeaderView::sortIndicatorChanged, this, [this](int section, Qt::SortOrder order) {
-      if (!Syncing) SetSort(section, order);
+      if (!FSyncing) SetSort(section, order);
     });
     connect(header, &QWidget::customContextMenuRequested, this,
             [this, view](const QPoint& pos) { ShowHeaderMenu(view, pos); });
     connect(header, &GridHeader::filterButtonClicked, this, &Private::ShowFilterPopup);
   }
-  connect(Frozen->header(), &QHeaderView::sectionResized, this, [this] { UpdateFrozenWidth(); });
-  connect(Main->header(), &QHeaderView::sectionMoved, this, &Private::KeepBandsTogether);
-  connect(Main->Header(), &GridHeader::bandMoveRequested, this, &Private::MoveBand);
+  connect(FFrozen->header(), &QHeaderView::sectionResized, this, [this] { UpdateFrozenWidth(); });
+  connect(FMain->header(), &QHeaderView::sectionMoved, this, &Private::KeepBandsTogether);
+  connect(FMain->Header(), &GridHeader::bandMoveRequested, this, &Private::MoveBand);
 
-  connect(GroupBox, &GroupByBox::columnDropped, q, &PlayerGrid::GroupByColumn);
-  connect(GroupBox, &GroupByBox::chipClicked, this, &Private::ShowChipMenu);
-  connect(Filters, &FilterBar::clearRequested, q, &PlayerGrid::ClearAllFilters);
+  connect(FGroupBox, &GroupByBox::columnDropped, FGrid, &PlayerGrid::GroupByColumn);
+  connect(FGroupBox, &GroupByBox::chipClicked, this, &Private::ShowChipMenu);
+  connect(FFilters, &FilterBar::clearRequested, FGrid, &PlayerGrid::ClearAllFilters);
 }
 
 void PlayerGrid::Private::SyncExpansion(GridView* to, const QModelIndex& index, bool expanded) {
-  if (Syncing) return;
-  Syncing = true;
+  if (FSyncing) return;
+  FSyncing = true;
   to->setExpanded(index, expanded);
-  Syncing = false;
+  FSyncing = false;
 }
 
 void PlayerGrid::Private::ApplyColumnVisibility() {
-  const QList<int> grouped = Groups->GroupColumns();
+  const QList<int> grouped = FGroups->GroupColumns();
   bool frozenAny = false;
   for (const qvl::GridColumn& column : qvl::GridColumns()) {
     const int item = column.Item;
     const bool fixed = BandOf(column.Band).FixedLeft;
-    const bool shown = item != qvl::kPlayerItem && ColumnShown[static_cast<size_t>(item)] &&
-                       BandShown[static_cast<size_t>(column.Band)] && !grouped.contains(item);
-    Frozen->setColumnHidden(item, !(shown && fixed));
-    Main->setColumnHidden(item, !(shown && !fixed));
+    const bool shown = item != qvl::kPlayerItem && FColumnShown[static_cast<size_t>(item)] &&
+                       FBandShown[static_cast<size_t>(column.Band)] && !grouped.contains(item);
+    FFrozen->setColumnHidden(item, !(shown && fixed));
+    FMain->setColumnHidden(item, !(shown && !fixed));
     frozenAny = frozenAny || (shown && fixed);
   }
-  FrozenShown = frozenAny;
-  FrozenPane->setVisible(frozenAny);
-  Separator->setVisible(frozenAny);
+  FFrozenShown = frozenAny;
+  FFrozenPane->setVisible(frozenAny);
+  FSeparator->setVisible(frozenAny);
   UpdateTreeView();
   UpdateFrozenWidth();
   PlaceCustomizeButton();
 }
 
 void PlayerGrid::Private::UpdateTreeView() {
-  const bool grouped = !Groups->GroupColumns().isEmpty();
+  const bool grouped = !FGroups->GroupColumns().isEmpty();
   GridView* tree = TreeView();
-  GridView* other = tree == Frozen ? Main : Frozen;
+  GridView* other = tree == FFrozen ? FMain : FFrozen;
   // The tree goes into the leftmost column on screen, wherever the user has
   // moved it.
   int firstShown = -1;
@@ -354,36 +354,36 @@ void PlayerGrid::Private::UpdateTreeView() {
 void PlayerGrid::Private::UpdateFrozenWidth() {
   // Summed here: the header's own length lags behind while sections are
   // being hidden and shown.
-  const QHeaderView* header = Frozen->header();
+  const QHeaderView* header = FFrozen->header();
   int width = 0;
   for (int item = 0; item < header->count(); ++item)
     if (!header->isSectionHidden(item)) width += header->sectionSize(item);
-  FrozenPane->setFixedWidth(width);
+  FFrozenPane->setFixedWidth(width);
   PlaceCustomizeButton();
 }
 
 void PlayerGrid::Private::UpdateScrollSpacer() {
   // The frozen view ends where the main view's rows end, above its
   // horizontal scroll bar, so that both scroll through the same range.
-  const QWidget* bar = Main->horizontalScrollBar()->parentWidget();
-  ScrollSpacer->setFixedHeight(bar && !bar->isHidden() ? bar->height() : 0);
+  const QWidget* bar = FMain->horizontalScrollBar()->parentWidget();
+  FScrollSpacer->setFixedHeight(bar && !bar->isHidden() ? bar->height() : 0);
 }
 
 void PlayerGrid::Private::PlaceCustomizeButton() {
-  const GridView* left = FrozenShown ? Frozen : Main;
+  const GridView* left = FFrozenShown ? FFrozen : FMain;
   const int height = std::max(12, left->Header()->BandRowHeight());
-  Customize->setGeometry(QRect(Body->contentsRect().topLeft(), QSize(height, height)));
-  Customize->raise();
+  FCustomize->setGeometry(QRect(FBody->contentsRect().topLeft(), QSize(height, height)));
+  FCustomize->raise();
 }
 
 bool PlayerGrid::Private::eventFilter(QObject* watched, QEvent* event) {
-  if (Destroying) return false;
+  if (FDestroying) return false;
   switch (event->type()) {
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Hide:
     case QEvent::LayoutRequest:
-      if (watched == Main->horizontalScrollBar()->parentWidget())
+      if (watched == FMain->horizontalScrollBar()->parentWidget())
         UpdateScrollSpacer();
       else
         PlaceCustomizeButton();
@@ -395,10 +395,10 @@ bool PlayerGrid::Private::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PlayerGrid::Private::KeepBandsTogether(int, int oldVisual, int newVisual) {
-  if (Syncing) return;
+  if (FSyncing) return;
   // Every band holds its own columns only: a move that leaves any band's
   // sections apart (hidden ones included) is taken back.
-  const QHeaderView* header = Main->header();
+  const QHeaderView* header = FMain->header();
   std::array<int, kGridBandCount> first{}, last{}, count{};
   first.fill(kGridColumnCount);
   last.fill(-1);
@@ -413,16 +413,16 @@ void PlayerGrid::Private::KeepBandsTogether(int, int oldVisual, int newVisual) {
   for (size_t band = 0; band < first.size(); ++band)
     if (count[band] > 0 && last[band] - first[band] + 1 != count[band]) together = false;
   if (!together) {
-    Syncing = true;
-    Main->header()->moveSection(newVisual, oldVisual);
-    Syncing = false;
+    FSyncing = true;
+    FMain->header()->moveSection(newVisual, oldVisual);
+    FSyncing = false;
   }
-  if (TreeView() == Main) UpdateTreeView();
+  if (TreeView() == FMain) UpdateTreeView();
 }
 
 void PlayerGrid::Private::MoveBand(int band, int beforeBand) {
   if (band < 0 || band >= kGridBandCount || !BandOf(band).Movable || band == beforeBand) return;
-  QHeaderView* header = Main->header();
+  QHeaderView* header = FMain->header();
   std::vector<int> order(static_cast<size_t>(header->count()));
   for (int visual = 0; visual < header->count(); ++visual) order[static_cast<size_t>(visual)] = header->logicalIndex(visual);
   std::vector<int> moving;
@@ -437,96 +437,101 @@ void PlayerGrid::Private::MoveBand(int band, int beforeBand) {
   order.insert(at, moving.begin(), moving.end());
   // Section by section the bands are apart for a moment; that is no move
   // to take back.
-  Syncing = true;
+  FSyncing = true;
   for (int visual = 0; visual < static_cast<int>(order.size()); ++visual)
     header->moveSection(header->visualIndex(order[static_cast<size_t>(visual)]), visual);
-  Syncing = false;
-  if (TreeView() == Main) UpdateTreeView();
+  FSyncing = false;
+  if (TreeView() == FMain) UpdateTreeView();
 }
 
 void PlayerGrid::Private::SetSort(int item, Qt::SortOrder order) {
   if (!IsItem(item)) item = -1;
-  Syncing = true;
-  for (GridView* view : {Frozen, Main}) view->header()->setSortIndicator(item, order);
-  Syncing = false;
-  Proxy->sort(item, order);
+  FSyncing = true;
+  for (GridView* view : {FFrozen, FMain}) view->header()->setSortIndicator(item, order);
+  FSyncing = false;
+  FProxy->sort(item, order);
   UpdateGroupUi();
 }
 
 void PlayerGrid::Private::UpdateFilterUi() {
   QSet<int> filtered;
   QStringList parts;
-  for (int item : Proxy->FilteredColumns()) {
+  for (int item : FProxy->FilteredColumns()) {
     filtered.insert(item);
-    const QStringList texts = Proxy->ColumnFilter(item);
-    const QString caption = Model->Caption(item);
+    const QStringList texts = FProxy->ColumnFilter(item);
+    const QString caption = FModel->Caption(item);
     parts.append(texts.size() == 1 ? QStringLiteral("%1 = %2").arg(caption, texts.front())
                                    : QStringLiteral("%1 in (%2)").arg(caption, texts.join(QStringLiteral(", "))));
   }
-  for (GridView* view : {Frozen, Main}) view->Header()->SetFilteredSections(filtered);
-  Filters->SetText(parts.join(QStringLiteral(" and ")));
-  Filters->setVisible(!parts.isEmpty());
+  for (GridView* view : {FFrozen, FMain}) view->Header()->SetFilteredSections(filtered);
+  FFilters->SetText(parts.join(QStringLiteral(" and ")));
+  FFilters->setVisible(!parts.isEmpty());
 }
 
 void PlayerGrid::Private::UpdateGroupUi() {
   QList<QPair<int, QString>> chips;
-  for (int item : Groups->GroupColumns()) {
-    const bool descending = Proxy->sortColumn() == item && Proxy->sortOrder() == Qt::DescendingOrder;
-    chips.append({item, Model->Caption(item) + (descending ? QStringLiteral("  \u25BE") : QStringLiteral("  \u25B4"))});
+  for (int item : FGroups->GroupColumns()) {
+    const bool descending = FProxy->sortColumn() == item && FProxy->sortOrder() == Qt::DescendingOrder;
+    chips.append(
+        {item, FModel->Caption(item) + (descending ? QStringLiteral("  \u25BE") : QStringLiteral("  \u25B4"))});
   }
-  GroupBox->SetGroups(chips);
+  FGroupBox->SetGroups(chips);
 }
 
 void PlayerGrid::Private::ShowHeaderMenu(GridView* view, const QPoint& pos) {
   const int item = view->header()->logicalIndexAt(pos);
-  const QList<int> grouped = Groups->GroupColumns();
-  QMenu menu(q);
+  const QList<int> grouped = FGroups->GroupColumns();
+  QMenu menu(FGrid);
   if (IsItem(item)) {
-    const bool sorted = Proxy->sortColumn() == item;
-    QAction* ascending = menu.addAction(QStringLiteral("Sort Ascending"), q,
-                                        [this, item] { q->SortByColumn(item, Qt::AscendingOrder); });
+    const bool sorted = FProxy->sortColumn() == item;
+    QAction* ascending = menu.addAction(QStringLiteral("Sort Ascending"), FGrid,
+                                        [this, item] { FGrid->SortByColumn(item, Qt::AscendingOrder); });
     ascending->setCheckable(true);
-    ascending->setChecked(sorted && Proxy->sortOrder() == Qt::AscendingOrder);
-    QAction* descending = menu.addAction(QStringLiteral("Sort Descending"), q,
-                                         [this, item] { q->SortByColumn(item, Qt::DescendingOrder); });
+    ascending->setChecked(sorted && FProxy->sortOrder() == Qt::AscendingOrder);
+    QAction* descending = menu.addAction(QStringLiteral("Sort Descending"), FGrid,
+                                         [this, item] { FGrid->SortByColumn(item, Qt::DescendingOrder); });
     descending->setCheckable(true);
-    descending->setChecked(sorted && Proxy->sortOrder() == Qt::DescendingOrder);
-    menu.addAction(QStringLiteral("Clear Sorting"), q, [this] { q->SortByColumn(-1, Qt::AscendingOrder); })
-        ->setEnabled(Proxy->sortColumn() >= 0);
+    descending->setChecked(sorted && FProxy->sortOrder() == Qt::DescendingOrder);
+    menu.addAction(QStringLiteral("Clear Sorting"), FGrid, [this] { FGrid->SortByColumn(-1, Qt::AscendingOrder); })
+        ->setEnabled(FProxy->sortColumn() >= 0);
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Group By This Column"), q, [this, item] { q->GroupByColumn(item); })
+    menu.addAction(QStringLiteral("Group By This Column"), FGrid, [this, item] { FGrid->GroupByColumn(item); })
         ->setEnabled(!grouped.contains(item));
   }
-  menu.addAction(QStringLiteral("Ungroup"), q, [this] { q->UngroupAll(); })->setEnabled(!grouped.isEmpty());
-  QAction* box = menu.addAction(QStringLiteral("Show Group By Box"), q,
-                                [this](bool checked) { q->SetGroupByBoxVisible(checked); });
+  menu.addAction(QStringLiteral("Ungroup"), FGrid, [this] { FGrid->UngroupAll(); })->setEnabled(!grouped.isEmpty());
+  QAction* box = menu.addAction(QStringLiteral("Show Group By Box"), FGrid,
+                                [this](bool checked) { FGrid->SetGroupByBoxVisible(checked); });
   box->setCheckable(true);
-  box->setChecked(q->IsGroupByBoxVisible());
+  box->setChecked(FGrid->IsGroupByBoxVisible());
   menu.addSeparator();
   if (IsItem(item)) {
-    menu.addAction(QStringLiteral("Hide This Column"), q, [this, item] { q->SetColumnVisible(item, false); });
-    menu.addAction(QStringLiteral("Clear Filter"), q, [this, item] { q->ClearColumnFilter(item); })
-        ->setEnabled(!Proxy->ColumnFilter(item).isEmpty());
+    menu.addAction(QStringLiteral("Hide This Column"), FGrid, [this, item] { FGrid->SetColumnVisible(item, false); });
+    menu.addAction(QStringLiteral("Clear Filter"), FGrid, [this, item] { FGrid->ClearColumnFilter(item); })
+        ->setEnabled(!FProxy->ColumnFilter(item).isEmpty());
   }
   const QPoint globalPos = view->header()->viewport()->mapToGlobal(pos);
-  menu.addAction(QStringLiteral("Column Chooser..."), q, [this, globalPos] { CustomizeMenu->popup(globalPos); });
+  menu.addAction(QStringLiteral("Column Chooser..."), FGrid, [this, globalPos] { FCustomizeMenu->popup(globalPos); });
   menu.addSeparator();
-  menu.addAction(QStringLiteral("Expand All"), q, [this] { q->ExpandAllGroups(); })->setEnabled(!grouped.isEmpty());
-  menu.addAction(QStringLiteral("Collapse All"), q, [this] { q->CollapseAllGroups(); })->setEnabled(!grouped.isEmpty());
+  menu.addAction(QStringLiteral("Expand All"), FGrid, [this] { FGrid->ExpandAllGroups(); })
+      ->setEnabled(!grouped.isEmpty());
+  menu.addAction(QStringLiteral("Collapse All"), FGrid, [this] { FGrid->CollapseAllGroups(); })
+      ->setEnabled(!grouped.isEmpty());
   menu.exec(globalPos);
 }
 
 void PlayerGrid::Private::ShowChipMenu(int item, const QPoint& globalPos) {
-  QMenu menu(q);
-  menu.addAction(QStringLiteral("Sort Ascending"), q, [this, item] { q->SortByColumn(item, Qt::AscendingOrder); });
-  menu.addAction(QStringLiteral("Sort Descending"), q, [this, item] { q->SortByColumn(item, Qt::DescendingOrder); });
+  QMenu menu(FGrid);
+  menu.addAction(QStringLiteral("Sort Ascending"), FGrid,
+                 [this, item] { FGrid->SortByColumn(item, Qt::AscendingOrder); });
+  menu.addAction(QStringLiteral("Sort Descending"), FGrid,
+                 [this, item] { FGrid->SortByColumn(item, Qt::DescendingOrder); });
   menu.addSeparator();
-  menu.addAction(QStringLiteral("Ungroup"), q, [this, item] { q->UngroupColumn(item); });
+  menu.addAction(QStringLiteral("Ungroup"), FGrid, [this, item] { FGrid->UngroupColumn(item); });
   menu.exec(globalPos);
 }
 
 void PlayerGrid::Private::ShowFilterPopup(int item, const QPoint& globalPos) {
-  auto* menu = new QMenu(q);
+  auto* menu = new QMenu(FGrid);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   auto* list = new QListWidget;
   list->setObjectName(QStringLiteral("FilterList"));
@@ -535,8 +540,8 @@ void PlayerGrid::Private::ShowFilterPopup(int item, const QPoint& globalPos) {
   // check box, owns the click, so it never counts twice.
   auto* all = new QListWidgetItem(QStringLiteral("(All)"), list);
   all->setFlags(Qt::ItemIsEnabled);
-  const QStringList chosen = Proxy->ColumnFilter(item);
-  for (const QString& text : q->FilterValueTexts(item)) {
+  const QStringList chosen = FProxy->ColumnFilter(item);
+  for (const QString& text : FGrid->FilterValueTexts(item)) {
     auto* entry = new QListWidgetItem(text, list);
     entry->setFlags(Qt::ItemIsEnabled);
     entry->setCheckState(chosen.contains(text) ? Qt::Checked : Qt::Unchecked);
@@ -544,7 +549,7 @@ void PlayerGrid::Private::ShowFilterPopup(int item, const QPoint& globalPos) {
   const int rowHeight = std::max(list->sizeHintForRow(0), list->fontMetrics().height() + 2);
   list->setFixedHeight(rowHeight * std::min(kListRows, list->count()) + 4);
   list->setMinimumWidth(std::max(list->sizeHintForColumn(0) + list->verticalScrollBar()->sizeHint().width() + 8,
-                                 Main->header()->sectionSize(item)));
+                                 FMain->header()->sectionSize(item)));
   connect(list, &QListWidget::itemClicked, this, [this, item, list, all](QListWidgetItem* clicked) {
     if (clicked == all) {
       for (int row = 1; row < list->count(); ++row) list->item(row)->setCheckState(Qt::Unchecked);
@@ -554,13 +559,13 @@ void PlayerGrid::Private::ShowFilterPopup(int item, const QPoint& globalPos) {
     QStringList texts;
     for (int row = 1; row < list->count(); ++row)
       if (list->item(row)->checkState() == Qt::Checked) texts.append(list->item(row)->text());
-    q->SetColumnFilter(item, texts);
+    FGrid->SetColumnFilter(item, texts);
   });
   auto* action = new QWidgetAction(menu);
   action->setDefaultWidget(list);
   menu->addAction(action);
   menu->addSeparator();
-  menu->addAction(QStringLiteral("Clear Filter"), q, [this, item] { q->ClearColumnFilter(item); })
+  menu->addAction(QStringLiteral("Clear Filter"), FGrid, [this, item] { FGrid->ClearColumnFilter(item); })
       ->setEnabled(!chosen.isEmpty());
   menu->popup(globalPos);
 }
@@ -592,32 +597,32 @@ void PlayerGrid::Private::FillCustomizeMenu(QMenu* menu) {
     auto* entry = new QListWidgetItem(Latin1(band.Caption), bands);
     entry->setData(Qt::UserRole, band.Index);
     entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-    entry->setCheckState(BandShown[static_cast<size_t>(band.Index)] ? Qt::Checked : Qt::Unchecked);
+    entry->setCheckState(FBandShown[static_cast<size_t>(band.Index)] ? Qt::Checked : Qt::Unchecked);
   }
   fitList(bands);
 
   QListWidget* columns = makeList(QStringLiteral("Columns"));
   columns->setObjectName(QStringLiteral("ColumnList"));
   std::vector<int> order;
-  for (const GridView* view : {Frozen, Main})
+  for (const GridView* view : {FFrozen, FMain})
     for (int visual = 0; visual < view->header()->count(); ++visual) {
       const int item = view->header()->logicalIndex(visual);
       const bool fixed = BandOf(ColumnOf(item).Band).FixedLeft;
-      if ((view == Frozen) == fixed && ColumnOf(item).Customizable) order.push_back(item);
+      if ((view == FFrozen) == fixed && ColumnOf(item).Customizable) order.push_back(item);
     }
   for (int item : order) {
-    auto* entry = new QListWidgetItem(Model->Caption(item), columns);
+    auto* entry = new QListWidgetItem(FModel->Caption(item), columns);
     entry->setData(Qt::UserRole, item);
     entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-    entry->setCheckState(ColumnShown[static_cast<size_t>(item)] ? Qt::Checked : Qt::Unchecked);
+    entry->setCheckState(FColumnShown[static_cast<size_t>(item)] ? Qt::Checked : Qt::Unchecked);
   }
   fitList(columns);
 
-  connect(bands, &QListWidget::itemChanged, q, [this](QListWidgetItem* entry) {
-    q->SetBandVisible(entry->data(Qt::UserRole).toInt(), entry->checkState() == Qt::Checked);
+  connect(bands, &QListWidget::itemChanged, FGrid, [this](QListWidgetItem* entry) {
+    FGrid->SetBandVisible(entry->data(Qt::UserRole).toInt(), entry->checkState() == Qt::Checked);
   });
-  connect(columns, &QListWidget::itemChanged, q, [this](QListWidgetItem* entry) {
-    q->SetColumnVisible(entry->data(Qt::UserRole).toInt(), entry->checkState() == Qt::Checked);
+  connect(columns, &QListWidget::itemChanged, FGrid, [this](QListWidgetItem* entry) {
+    FGrid->SetColumnVisible(entry->data(Qt::UserRole).toInt(), entry->checkState() == Qt::Checked);
   });
   auto* action = new QWidgetAction(menu);
   action->setDefaultWidget(panel);
@@ -627,55 +632,56 @@ void PlayerGrid::Private::FillCustomizeMenu(QMenu* menu) {
 // ---------------------------------------------------------------------------
 // PlayerGrid
 
-PlayerGrid::PlayerGrid(QWidget* parent) : QWidget(parent), d(new Private(this)) {
-  d->BuildViews();
-  d->ConnectViews();
-  d->ApplyColumnVisibility();
-  d->UpdateFilterUi();
-  d->UpdateGroupUi();
-  setFocusProxy(d->Main);
+PlayerGrid::PlayerGrid(QWidget* parent) : QWidget(parent), FImpl(new Private(this)) {
+  FImpl->BuildViews();
+  FImpl->ConnectViews();
+  FImpl->ApplyColumnVisibility();
+  FImpl->UpdateFilterUi();
+  FImpl->UpdateGroupUi();
+  setFocusProxy(FImpl->FMain);
 }
 
 PlayerGrid::~PlayerGrid() {
-  // The views go before the models they show (d, a child QObject, owns the
+  // The views go before the models they show (FImpl, a child QObject, owns the
   // models and would otherwise be destroyed first).
-  d->Destroying = true;
-  delete d->Body;
+  FImpl->FDestroying = true;
+  delete FImpl->FBody;
 }
 
 void PlayerGrid::FillGrid(const qvl::PlayerList& players) {
   // A reset forgets selection, current row, open groups and scrolling; they
   // are carried over by player and by group values.
   const std::vector<qvl::Player*> selected = SelectedPlayers();
-  const QModelIndex current = d->Main->currentIndex();
+  const QModelIndex current = FImpl->FMain->currentIndex();
   qvl::Player* currentPlayer =
       current.isValid() ? static_cast<qvl::Player*>(current.data(grPlayerRole).value<void*>()) : nullptr;
   std::vector<std::vector<qvl::CellContent>> open;
-  for (const QModelIndex& group : d->Groups->GroupRows())
-    if (d->TreeView()->isExpanded(group)) open.push_back(d->Groups->GroupPath(group));
-  const int scroll = d->Main->verticalScrollBar()->value();
+  for (const QModelIndex& group : FImpl->FGroups->GroupRows())
+    if (FImpl->TreeView()->isExpanded(group)) open.push_back(FImpl->FGroups->GroupPath(group));
+  const int scroll = FImpl->FMain->verticalScrollBar()->value();
 
-  d->Model->Fill(players);
+  FImpl->FModel->Fill(players);
 
-  d->Syncing = true;
+  FImpl->FSyncing = true;
   for (const auto& path : open) {
-    const QModelIndex group = d->Groups->FindGroup(path);
+    const QModelIndex group = FImpl->FGroups->FindGroup(path);
     if (!group.isValid()) continue;
-    d->Frozen->setExpanded(group, true);
-    d->Main->setExpanded(group, true);
+    FImpl->FFrozen->setExpanded(group, true);
+    FImpl->FMain->setExpanded(group, true);
   }
-  d->Syncing = false;
+  FImpl->FSyncing = false;
 
   if (!selected.empty() || currentPlayer) {
     QHash<const qvl::Player*, int> rowOf;
-    for (int row = 0; row < d->Model->rowCount(); ++row) rowOf.insert(d->Model->Player(row), row);
+    for (int row = 0; row < FImpl->FModel->rowCount(); ++row) rowOf.insert(FImpl->FModel->Player(row), row);
     std::vector<QModelIndex> rows;
     for (const qvl::Player* player : selected) {
-      const QModelIndex index = d->Groups->IndexOfSourceRow(rowOf.value(player, -1));
+      const QModelIndex index = FImpl->FGroups->IndexOfSourceRow(rowOf.value(player, -1));
       if (index.isValid()) rows.push_back(index);
     }
     std::sort(rows.begin(), rows.end(), [this](const QModelIndex& a, const QModelIndex& b) {
-      return d->Groups->DisplayOrder(d->Groups->SourceRow(a)) < d->Groups->DisplayOrder(d->Groups->SourceRow(b));
+      const PlayerGroupModel* groups = FImpl->FGroups;
+      return groups->DisplayOrder(groups->SourceRow(a)) < groups->DisplayOrder(groups->SourceRow(b));
     });
     // Neighbouring rows go in as one range, so a large selection stays a
     // few ranges.
@@ -688,69 +694,69 @@ void PlayerGrid::FillGrid(const qvl::PlayerList& players) {
       selection.append(QItemSelectionRange(rows[i], rows[end - 1].siblingAtColumn(kGridColumnCount - 1)));
       i = end;
     }
-    QItemSelectionModel* model = d->Main->selectionModel();
+    QItemSelectionModel* model = FImpl->FMain->selectionModel();
     if (currentPlayer) {
-      const QModelIndex index = d->Groups->IndexOfSourceRow(rowOf.value(currentPlayer, -1));
+      const QModelIndex index = FImpl->FGroups->IndexOfSourceRow(rowOf.value(currentPlayer, -1));
       if (index.isValid()) model->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     }
     if (!selection.isEmpty()) model->select(selection, QItemSelectionModel::ClearAndSelect);
   }
-  d->Main->verticalScrollBar()->setValue(scroll);
+  FImpl->FMain->verticalScrollBar()->setValue(scroll);
 }
 
 bool PlayerGrid::PlayerChanged(qvl::Player* player) {
   // Rows hidden by the filter are rewritten too: otherwise they would show
   // the old values once the user clears the filter.
-  const int row = d->Model->RowOf(player);
+  const int row = FImpl->FModel->RowOf(player);
   if (row < 0) return false;
-  d->Model->RefreshRow(row);
+  FImpl->FModel->RefreshRow(row);
   return true;
 }
 
 void PlayerGrid::SetAttributeCaption(int number, const QString& caption) {
   if (number < 1 || number > qvl::kAttributeCount) return;
-  d->Model->SetCaption(qvl::kFirstAttributeItem + number - 1, caption);
-  d->UpdateFilterUi();
-  d->UpdateGroupUi();
+  FImpl->FModel->SetCaption(qvl::kFirstAttributeItem + number - 1, caption);
+  FImpl->UpdateFilterUi();
+  FImpl->UpdateGroupUi();
 }
 
-QString PlayerGrid::ColumnCaption(int item) const { return IsItem(item) ? d->Model->Caption(item) : QString(); }
+QString PlayerGrid::ColumnCaption(int item) const { return IsItem(item) ? FImpl->FModel->Caption(item) : QString(); }
 
-int PlayerGrid::VisibleRowCount() const { return d->Proxy->rowCount(); }
+int PlayerGrid::VisibleRowCount() const { return FImpl->FProxy->rowCount(); }
 
 std::vector<qvl::Player*> PlayerGrid::SelectedPlayers() const {
   std::vector<std::pair<int, int>> rows;  // display order, model row
   QSet<int> seen;
-  for (const QItemSelectionRange& range : d->Main->selectionModel()->selection()) {
+  for (const QItemSelectionRange& range : FImpl->FMain->selectionModel()->selection()) {
     for (int row = range.top(); row <= range.bottom(); ++row) {
-      const int source = d->Groups->SourceRow(d->Groups->index(row, 0, range.parent()));
+      const int source = FImpl->FGroups->SourceRow(FImpl->FGroups->index(row, 0, range.parent()));
       if (source < 0 || seen.contains(source)) continue;
       seen.insert(source);
-      rows.emplace_back(d->Groups->DisplayOrder(source), source);
+      rows.emplace_back(FImpl->FGroups->DisplayOrder(source), source);
     }
   }
   std::sort(rows.begin(), rows.end());
   std::vector<qvl::Player*> players;
   players.reserve(rows.size());
-  for (const auto& [order, source] : rows) players.push_back(d->Model->Player(source));
+  for (const auto& [order, source] : rows) players.push_back(FImpl->FModel->Player(source));
   return players;
 }
 
 std::vector<qvl::Player*> PlayerGrid::VisiblePlayers() const {
   std::vector<std::pair<int, int>> rows;
-  for (int row = 0; row < d->Model->rowCount(); ++row)
-    if (const int order = d->Groups->DisplayOrder(row); order >= 0) rows.emplace_back(order, row);
+  for (int row = 0; row < FImpl->FModel->rowCount(); ++row)
+    if (const int order = FImpl->FGroups->DisplayOrder(row); order >= 0) rows.emplace_back(order, row);
   std::sort(rows.begin(), rows.end());
   std::vector<qvl::Player*> players;
   players.reserve(rows.size());
-  for (const auto& [order, source] : rows) players.push_back(d->Model->Player(source));
+  for (const auto& [order, source] : rows) players.push_back(FImpl->FModel->Player(source));
   return players;
 }
 
 QList<int> PlayerGrid::VisibleColumns() const {
   QList<int> items;
-  for (const GridView* view : {d->Frozen, d->Main}) {
-    if (view == d->Frozen && !d->FrozenShown) continue;
+  for (const GridView* view : {FImpl->FFrozen, FImpl->FMain}) {
+    if (view == FImpl->FFrozen && !FImpl->FFrozenShown) continue;
     for (int visual = 0; visual < view->header()->count(); ++visual) {
       const int item = view->header()->logicalIndex(visual);
       if (!view->header()->isSectionHidden(item)) items.append(item);
@@ -762,108 +768,110 @@ QList<int> PlayerGrid::VisibleColumns() const {
 int PlayerGrid::ColumnWidth(int item) const {
   if (!IsItem(item)) return -1;
   // Each column lives in one of the two views; the other keeps it hidden.
-  const GridView* view = d->Frozen->header()->isSectionHidden(item) ? d->Main : d->Frozen;
+  const GridView* view = FImpl->FFrozen->header()->isSectionHidden(item) ? FImpl->FMain : FImpl->FFrozen;
   return view->header()->sectionSize(item);
 }
 
 void PlayerGrid::SelectAll() {
-  d->Main->selectionModel()->select(d->Groups->AllRows(), QItemSelectionModel::ClearAndSelect);
+  FImpl->FMain->selectionModel()->select(FImpl->FGroups->AllRows(), QItemSelectionModel::ClearAndSelect);
 }
 
-void PlayerGrid::SortByColumn(int item, Qt::SortOrder order) { d->SetSort(item, order); }
+void PlayerGrid::SortByColumn(int item, Qt::SortOrder order) { FImpl->SetSort(item, order); }
 
-int PlayerGrid::SortColumn() const { return d->Proxy->sortColumn(); }
+int PlayerGrid::SortColumn() const { return FImpl->FProxy->sortColumn(); }
 
-Qt::SortOrder PlayerGrid::SortOrder() const { return d->Proxy->sortOrder(); }
+Qt::SortOrder PlayerGrid::SortOrder() const { return FImpl->FProxy->sortOrder(); }
 
 QStringList PlayerGrid::FilterValueTexts(int item) const {
-  return IsItem(item) ? d->Model->DistinctTexts(item) : QStringList();
+  return IsItem(item) ? FImpl->FModel->DistinctTexts(item) : QStringList();
 }
 
 void PlayerGrid::SetColumnFilter(int item, const QStringList& texts) {
-  if (!d->Proxy->SetColumnFilter(item, texts)) return;
-  d->UpdateFilterUi();
+  if (!FImpl->FProxy->SetColumnFilter(item, texts)) return;
+  FImpl->UpdateFilterUi();
   emit filterChanged();
 }
 
-QStringList PlayerGrid::ColumnFilter(int item) const { return d->Proxy->ColumnFilter(item); }
+QStringList PlayerGrid::ColumnFilter(int item) const { return FImpl->FProxy->ColumnFilter(item); }
 
 void PlayerGrid::ClearColumnFilter(int item) { SetColumnFilter(item, {}); }
 
 void PlayerGrid::ClearAllFilters() {
-  if (!d->Proxy->ClearAllFilters()) return;
-  d->UpdateFilterUi();
+  if (!FImpl->FProxy->ClearAllFilters()) return;
+  FImpl->UpdateFilterUi();
   emit filterChanged();
 }
 
 void PlayerGrid::GroupByColumn(int item) {
-  QList<int> levels = d->Groups->GroupColumns();
+  QList<int> levels = FImpl->FGroups->GroupColumns();
   if (!IsItem(item) || item == qvl::kPlayerItem || levels.contains(item)) return;
   levels.append(item);
-  d->Groups->SetGroupColumns(levels);
-  d->ApplyColumnVisibility();
-  d->UpdateGroupUi();
+  FImpl->FGroups->SetGroupColumns(levels);
+  FImpl->ApplyColumnVisibility();
+  FImpl->UpdateGroupUi();
 }
 
 void PlayerGrid::UngroupColumn(int item) {
-  QList<int> levels = d->Groups->GroupColumns();
+  QList<int> levels = FImpl->FGroups->GroupColumns();
   if (!levels.removeAll(item)) return;
-  d->Groups->SetGroupColumns(levels);
-  d->ApplyColumnVisibility();
-  d->UpdateGroupUi();
+  FImpl->FGroups->SetGroupColumns(levels);
+  FImpl->ApplyColumnVisibility();
+  FImpl->UpdateGroupUi();
 }
 
 void PlayerGrid::UngroupAll() {
-  if (d->Groups->GroupColumns().isEmpty()) return;
-  d->Groups->SetGroupColumns({});
-  d->ApplyColumnVisibility();
-  d->UpdateGroupUi();
+  if (FImpl->FGroups->GroupColumns().isEmpty()) return;
+  FImpl->FGroups->SetGroupColumns({});
+  FImpl->ApplyColumnVisibility();
+  FImpl->UpdateGroupUi();
 }
 
-QList<int> PlayerGrid::GroupedColumns() const { return d->Groups->GroupColumns(); }
+QList<int> PlayerGrid::GroupedColumns() const { return FImpl->FGroups->GroupColumns(); }
 
 void PlayerGrid::ExpandAllGroups() {
-  d->Syncing = true;
-  d->Frozen->expandAll();
-  d->Main->expandAll();
-  d->Syncing = false;
+  FImpl->FSyncing = true;
+  FImpl->FFrozen->expandAll();
+  FImpl->FMain->expandAll();
+  FImpl->FSyncing = false;
 }
 
 void PlayerGrid::CollapseAllGroups() {
-  d->Syncing = true;
-  d->Frozen->collapseAll();
-  d->Main->collapseAll();
-  d->Syncing = false;
+  FImpl->FSyncing = true;
+  FImpl->FFrozen->collapseAll();
+  FImpl->FMain->collapseAll();
+  FImpl->FSyncing = false;
 }
 
-void PlayerGrid::SetGroupByBoxVisible(bool visible) { d->GroupBox->setVisible(visible); }
+void PlayerGrid::SetGroupByBoxVisible(bool visible) { FImpl->FGroupBox->setVisible(visible); }
 
-bool PlayerGrid::IsGroupByBoxVisible() const { return !d->GroupBox->isHidden(); }
+bool PlayerGrid::IsGroupByBoxVisible() const { return !FImpl->FGroupBox->isHidden(); }
 
 void PlayerGrid::SetColumnVisible(int item, bool visible) {
   if (!IsItem(item) || item == qvl::kPlayerItem) return;
-  d->ColumnShown[static_cast<size_t>(item)] = visible;
-  d->ApplyColumnVisibility();
+  FImpl->FColumnShown[static_cast<size_t>(item)] = visible;
+  FImpl->ApplyColumnVisibility();
 }
 
-bool PlayerGrid::IsColumnVisible(int item) const { return IsItem(item) && d->ColumnShown[static_cast<size_t>(item)]; }
+bool PlayerGrid::IsColumnVisible(int item) const {
+  return IsItem(item) && FImpl->FColumnShown[static_cast<size_t>(item)];
+}
 
 void PlayerGrid::SetBandVisible(int band, bool visible) {
   if (band < 0 || band >= kGridBandCount) return;
-  d->BandShown[static_cast<size_t>(band)] = visible;
-  d->ApplyColumnVisibility();
+  FImpl->FBandShown[static_cast<size_t>(band)] = visible;
+  FImpl->ApplyColumnVisibility();
 }
 
 bool PlayerGrid::IsBandVisible(int band) const {
-  return band >= 0 && band < kGridBandCount && d->BandShown[static_cast<size_t>(band)];
+  return band >= 0 && band < kGridBandCount && FImpl->FBandShown[static_cast<size_t>(band)];
 }
 
-void PlayerGrid::SetRowMenu(QMenu* menu) { d->RowMenu = menu; }
+void PlayerGrid::SetRowMenu(QMenu* menu) { FImpl->FRowMenu = menu; }
 
-QAbstractItemModel* PlayerGrid::ViewModel() const { return d->Groups; }
+QAbstractItemModel* PlayerGrid::ViewModel() const { return FImpl->FGroups; }
 
-QTreeView* PlayerGrid::MainView() const { return d->Main; }
+QTreeView* PlayerGrid::MainView() const { return FImpl->FMain; }
 
-QTreeView* PlayerGrid::FrozenView() const { return d->Frozen; }
+QTreeView* PlayerGrid::FrozenView() const { return FImpl->FFrozen; }
 
 }  // namespace qvlgui

@@ -115,7 +115,7 @@ class PlayerGrid : public QWidget {
 
  private:
   class Private;
-  Private* d;
+  Private* FImpl;
 };
 
 }  // namespace qvlgui
