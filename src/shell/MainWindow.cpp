@@ -32,6 +32,7 @@
 #include "shell/Options.h"
 #include "shell/DonationWindow.h"
 #include "shell/OptionsDialog.h"
+#include "util/FilePaths.h"
 #include "util/UserDialogs.h"
 
 #ifdef _WIN32

@@ -1,7 +1,7 @@
-// Small system and text utilities shared by the editor's windows: the
-// program's own version, shortened paths for menus, character stripping,
-// and the operating-system and memory lines of the about box. Standard
-// library and system calls only, so they are tested without a window.
+// What the editor asks of the system: the program's own version, and the
+// operating-system and memory lines of the about box with their number
+// formatting. Standard library and system calls only, so they are tested
+// without a window.
 #pragma once
 
 #include <cstdint>
@@ -29,20 +29,6 @@ FileVersion GetFileVersion(const std::string& fileName);
 // parts as little-endian 16-bit numbers. Exposed so tests can build files
 // that carry one.
 std::string MakeVersionBlock(const FileVersion& version);
-
-// Shortens a path for display by replacing its leading folders with "..."
-// until it is at most maxLen characters long. The file name itself is never
-// cut, so the result may stay longer; in the end it is the bare name.
-// Folders are separated by '\\' or '/'; the ellipsis is followed by the
-// separator the path itself uses (a backslash when it has none).
-std::string ShortenFileName(const std::string& fileName, size_t maxLen);
-
-// One step of ShortenFileName: the folder text without its first folder.
-void DropFirstFolder(std::string& dir, char separator = '\\');
-
-// text without the characters of chars; without caseSensitive an ASCII
-// letter also removes its other case.
-std::string StripChars(std::string_view text, std::string_view chars, bool caseSensitive);
 
 // The name of a Windows version as the about box shows it: platform id,
 // major and minor version number.

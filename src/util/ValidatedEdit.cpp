@@ -14,7 +14,7 @@
 #include <limits>
 #include <optional>
 
-#include "util/SystemInfo.h"
+#include "util/TextChars.h"
 
 namespace util {
 

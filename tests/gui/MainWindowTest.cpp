@@ -36,6 +36,7 @@
 #include "support/ModalDriver.h"
 #include "support/SaveFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "util/FilePaths.h"
 #include "util/VersionBlock.h"
 
 // Parts that differ from each other, so a swapped part shows.
