@@ -4,13 +4,13 @@
 #include <stdexcept>
 
 #include "data/AttributeNames.h"
+#include "data/FieldPresentation.h"
 
 namespace qvl {
 
 namespace {
 
 using enum ValueSource;
-using enum DisplayRule;
 using P = Player;
 
 constexpr std::array<GridBand, kGridBandCount> kBands{{
@@ -23,16 +23,13 @@ constexpr std::array<GridBand, kGridBandCount> kBands{{
      .Alignment = CaptionAlignment::caLeft},
 }};
 
-// An appearance or equipment column: a shown, movable integer field.
-constexpr GridColumn Look(int item, std::string_view name, std::string_view caption, int band,
-                           int pos, int width, int32_t P::*field, DisplayRule rule = drNone,
-                           NameTable vocabulary = {}) {
+// A shown, movable integer column of a presented field, which writes its
+// values by that field's rule and vocabulary.
+GridColumn Look(int item, std::string_view name, std::string_view caption, int band, int pos, int width,
+                int32_t P::*field) {
+  const FieldPresentation& shown = PresentationOf(field);
   return {.Item = item, .Name = name, .Caption = caption, .Band = band, .BandPos = pos,
-          .Width = width, .Field = field, .Rule = rule, .Vocabulary = vocabulary};
-}
-constexpr GridColumn Named(int item, std::string_view name, std::string_view caption, int band,
-                            int pos, int width, int32_t P::*field, NameTable vocabulary) {
-  return Look(item, name, caption, band, pos, width, field, drVocabulary, vocabulary);
+          .Width = width, .Field = field, .Rule = shown.Rule, .Vocabulary = shown.Vocabulary};
 }
 
 // The names and built-in captions of the attribute columns, which the table
@@ -65,7 +62,7 @@ std::array<GridColumn, kGridColumnCount> BuildColumns() {
        .Customizable = false, .Source = vsPlayerHandle},
       {.Item = 6, .Name = "InvisibleCol", .Caption = "Shoe", .Band = 5, .BandPos = 4, .Width = 0,
        .MinWidth = 0, .Shown = false, .Source = vsEmptyText},
-      Look(7, "TierCol", "Tier", 1, 2, 49, &P::Tier, drTier),
+      Look(7, "TierCol", "Tier", 1, 2, 49, &P::Tier),
       {.Item = 8, .Name = "AbilitiesCol", .Caption = "Abilities", .Band = 2, .BandPos = 0,
        .Source = vsAbilitiesText},
       Look(9, "PBPColumn", "PBP", 4, 0, 48, &P::PBP),
@@ -77,33 +74,33 @@ std::array<GridColumn, kGridColumnCount> BuildColumns() {
         .Caption = attributeTexts.Captions[n - 1], .Band = 3, .BandPos = n - 1,
         .Source = vsAttribute, .Attribute = n};
   const std::array<GridColumn, 27> looks{{
-      Look(42, "HeightColumn", "Height", 4, 2, 62, &P::Height, drHeight),
+      Look(42, "HeightColumn", "Height", 4, 2, 62, &P::Height),
       Look(43, "WeightColumn", "Weight", 4, 3, 61, &P::Weight),
-      Named(44, "HandColumn", "Hand", 4, 4, 54, &P::Hand, HandNames),
-      Look(45, "SkinCol", "Skin", 4, 5, 62, &P::SkinTone, drSkinTone),
-      Look(46, "FaceCol", "Face", 4, 6, 56, &P::Face, drFace),
-      Named(47, "BodyCol", "Body", 4, 7, 68, &P::BodyType, BodyTypeNames),
-      Named(48, "MuscleCol", "Muscle", 4, 8, 66, &P::Muscle, MuscleNames),
-      Look(49, "FaceMaskCol", "FaceMask", 5, 0, 99, &P::FaceMask, drFaceMask),
-      Named(50, "FaceShieldCol", "FaceShield", 5, 1, 99, &P::FaceShield, FaceShieldNames),
-      Named(51, "EyeBlackCol", "Eye Black", 5, 2, 98, &P::EyeBlack, YesNoNames),
-      Named(52, "NasalStripCol", "Nasal Strip", 5, 3, 100, &P::NasalStrip, YesNoNames),
-      Named(53, "LeftGloveCol", "Left Glove", 5, 5, 97, &P::LeftGlove, GloveNames),
-      Look(54, "LeftGloveColorCol", "Left Glove Color", 5, 6, 134, &P::LeftGloveColor, drColor),
-      Named(55, "RightGloveCol", "Right Glove", 5, 7, 102, &P::RightGlove, GloveNames),
-      Look(56, "RightGloveColorCol", "Right Glove Color", 5, 8, 139, &P::RightGloveColor, drColor),
-      Named(57, "LeftWristCol", "Left Wrist", 5, 9, 110, &P::LeftWrist, WristNames),
-      Named(58, "RightWristCol", "Right Wrist", 5, 10, 115, &P::RightWrist, WristNames),
-      Named(59, "LeftElbowCol", "Left Elbow", 5, 11, 115, &P::LeftElbow, ElbowNames),
-      Named(60, "RightElbowCol", "Right Elbow", 5, 12, 84, &P::RightElbow, ElbowNames),
-      Named(61, "SleevesCol", "Sleeves", 5, 13, 88, &P::Sleeves, SleeveNames),
-      Look(62, "LeftShoeCol", "Left Shoe", 5, 14, 89, &P::LeftShoe, drColor),
-      Look(63, "RightShoeCol", "Right Shoe", 5, 15, 89, &P::RightShoe, drColor),
-      Named(64, "LeftShoeTapeCol", "Left Shoe Tape", 5, 16, 101, &P::LeftShoeTape, ShoeTapeNames),
-      Named(65, "RightShoeTapeCol", "Right Shoe Tape", 5, 17, 109, &P::RightShoeTape, ShoeTapeNames),
-      Named(66, "NeckrollCol", "Neckroll", 5, 18, 76, &P::NeckRoll, NeckRollNames),
-      Named(67, "TurtleNeckCol", "Turtleneck", 5, 19, 79, &P::Turtleneck, SleeveNames),
-      Named(68, "LegPadsCol", "Leg Pads", 5, 20, 77, &P::LegPads, LegPadNames),
+      Look(44, "HandColumn", "Hand", 4, 4, 54, &P::Hand),
+      Look(45, "SkinCol", "Skin", 4, 5, 62, &P::SkinTone),
+      Look(46, "FaceCol", "Face", 4, 6, 56, &P::Face),
+      Look(47, "BodyCol", "Body", 4, 7, 68, &P::BodyType),
+      Look(48, "MuscleCol", "Muscle", 4, 8, 66, &P::Muscle),
+      Look(49, "FaceMaskCol", "FaceMask", 5, 0, 99, &P::FaceMask),
+      Look(50, "FaceShieldCol", "FaceShield", 5, 1, 99, &P::FaceShield),
+      Look(51, "EyeBlackCol", "Eye Black", 5, 2, 98, &P::EyeBlack),
+      Look(52, "NasalStripCol", "Nasal Strip", 5, 3, 100, &P::NasalStrip),
+      Look(53, "LeftGloveCol", "Left Glove", 5, 5, 97, &P::LeftGlove),
+      Look(54, "LeftGloveColorCol", "Left Glove Color", 5, 6, 134, &P::LeftGloveColor),
+      Look(55, "RightGloveCol", "Right Glove", 5, 7, 102, &P::RightGlove),
+      Look(56, "RightGloveColorCol", "Right Glove Color", 5, 8, 139, &P::RightGloveColor),
+      Look(57, "LeftWristCol", "Left Wrist", 5, 9, 110, &P::LeftWrist),
+      Look(58, "RightWristCol", "Right Wrist", 5, 10, 115, &P::RightWrist),
+      Look(59, "LeftElbowCol", "Left Elbow", 5, 11, 115, &P::LeftElbow),
+      Look(60, "RightElbowCol", "Right Elbow", 5, 12, 84, &P::RightElbow),
+      Look(61, "SleevesCol", "Sleeves", 5, 13, 88, &P::Sleeves),
+      Look(62, "LeftShoeCol", "Left Shoe", 5, 14, 89, &P::LeftShoe),
+      Look(63, "RightShoeCol", "Right Shoe", 5, 15, 89, &P::RightShoe),
+      Look(64, "LeftShoeTapeCol", "Left Shoe Tape", 5, 16, 101, &P::LeftShoeTape),
+      Look(65, "RightShoeTapeCol", "Right Shoe Tape", 5, 17, 109, &P::RightShoeTape),
+      Look(66, "NeckrollCol", "Neckroll", 5, 18, 76, &P::NeckRoll),
+      Look(67, "TurtleNeckCol", "Turtleneck", 5, 19, 79, &P::Turtleneck),
+      Look(68, "LegPadsCol", "Leg Pads", 5, 20, 77, &P::LegPads),
   }};
   for (const GridColumn& look : looks) c[static_cast<size_t>(look.Item)] = look;
   return c;

@@ -75,7 +75,9 @@ struct GridColumn {
   ValueSource Source = ValueSource::vsField;
   int32_t Player::*Field = nullptr;   // vsField only, else null
   int Attribute = 0;                      // vsAttribute: the attribute number 1..31, else 0
-  DisplayRule Rule = DisplayRule::drNone;  // drNone: text unchanged, integers in decimal
+  // Those of the field's FieldPresentation where it has one; drNone: text
+  // unchanged, integers in decimal.
+  DisplayRule Rule = DisplayRule::drNone;
   NameTable Vocabulary{};                // drVocabulary only, else empty
 
   bool IsText() const noexcept {

@@ -37,8 +37,8 @@ struct EditorField {
   int Row, Column;  // place of the label-box pair within its group
   int32_t qvl::Player::*Member = nullptr;  // lists and spin boxes
   std::string qvl::Player::*Text = nullptr;  // name boxes
-  // Lists: how the value of each item is written, and the values of the
-  // first and the last item (a vocabulary list runs over its whole table).
+  // Taken from the field's qvl::FieldPresentation. Lists: how the value of
+  // each item is written, and the values of the first and the last item.
   // Spin boxes: First and Last are the range.
   qvl::DisplayRule Rule = qvl::DisplayRule::drNone;
   qvl::NameTable Table = {};

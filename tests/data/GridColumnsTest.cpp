@@ -5,10 +5,13 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "data/AttributeNames.h"
+#include "data/FieldPresentation.h"
+#include "data/RecordLayout.h"
 #include "data/SaveFile.h"
 #include "data/GridColumns.h"
 #include "support/SaveFixture.h"
@@ -234,6 +237,28 @@ TEST(GridColumns, ValuesKeepTheCodeWhileTheTextNamesIt) {
   EXPECT_EQ(CellText(*FindGridColumn("PosCol"), p), "200");
   EXPECT_EQ(CellText(*FindGridColumn("MuscleCol"), p), "3");
   EXPECT_EQ(CellText(*FindGridColumn("LeftElbowCol"), p), "15");
+}
+
+// The editor offers First..Last of a presented field: every one of those
+// values must be one the record can hold, and a vocabulary list must offer
+// exactly its table.
+TEST(FieldPresentations, OfferOnlyValuesTheRecordCanHold) {
+  for (const FieldPresentation& shown : FieldPresentations()) {
+    const RecordField* field = nullptr;
+    for (const RecordField& f : RecordFields())
+      if (f.Int32Member == shown.Field) field = &f;
+    ASSERT_NE(field, nullptr);
+    EXPECT_GE(shown.First, 0) << field->Name;
+    EXPECT_LE(shown.First, shown.Last) << field->Name;
+    EXPECT_LE(static_cast<uint32_t>(shown.Last), field->MaxValue()) << field->Name;
+    EXPECT_EQ(shown.Vocabulary.empty(), shown.Rule != DisplayRule::drVocabulary) << field->Name;
+    if (shown.Rule == DisplayRule::drVocabulary) {
+      EXPECT_EQ(shown.First, 0) << field->Name;
+      EXPECT_EQ(static_cast<size_t>(shown.Last) + 1, shown.Vocabulary.size()) << field->Name;
+    }
+    EXPECT_EQ(&PresentationOf(shown.Field), &shown) << field->Name;
+  }
+  EXPECT_THROW(PresentationOf(&Player::PlayerType), std::out_of_range);
 }
 
 }  // namespace
