@@ -130,6 +130,13 @@ QLabel* TitleLabel(const QString& text, QWidget* parent) {
   return label;
 }
 
+// A label named after what it shows, so that it can be found by name.
+QLabel* NamedLabel(const char* name, const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QLatin1String(name));
+  return label;
+}
+
 }  // namespace
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
@@ -142,70 +149,15 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   white.setColor(QPalette::WindowText, Qt::black);
   setPalette(white);
 
-  ProgramIcon = new StadiumStrip(this);
-  ProgramIcon->setFixedWidth(169);
-
-  auto* text = new QWidget(this);
-  FImage = new Logo(text);
-  FImage->setFixedHeight(129);
-  Label3 = TitleLabel(QStringLiteral("Quorvale"), FImage);
-  Label2 = TitleLabel(QStringLiteral("Editor"), FImage);
-  auto* logoLayout = new QVBoxLayout(FImage);
-  logoLayout->setContentsMargins(4, 18, 4, 18);
-  logoLayout->setSpacing(0);
-  logoLayout->addWidget(Label3);
-  logoLayout->addWidget(Label2);
-  logoLayout->addStretch();
-
-  Version = new QLabel(QStringLiteral("Version"), text);
-  versionNumber = new QLabel(text);
-  versionNumber->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  auto* versionLine = new QHBoxLayout;
-  versionLine->addWidget(Version);
-  versionLine->addWidget(versionNumber);
-  versionLine->addStretch();
-
-  Copywrite = new QLabel(text);
-  Copywrite->setWordWrap(true);
-
-  Bevel1 = new QFrame(text);
-  Bevel1->setFrameShape(QFrame::HLine);
-  Bevel1->setFrameShadow(QFrame::Sunken);
-
-  OperatingSystem = new QLabel(text);
-  OperatingSystem->setWordWrap(true);
-  OperatingSystem->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  MemoryAvailable = new QLabel(QStringLiteral("Memory Available to Windows:"), text);
-  memory = new QLabel(text);
-  auto* memoryLine = new QHBoxLayout;
-  memoryLine->addWidget(MemoryAvailable);
-  memoryLine->addWidget(memory);
-  memoryLine->addStretch();
-
-  OKButton = new QPushButton(QStringLiteral("OK"), text);
-  OKButton->setDefault(true);
-  connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-  auto* buttonLine = new QHBoxLayout;
-  buttonLine->addStretch();
-  buttonLine->addWidget(OKButton);
-
-  auto* column = new QVBoxLayout(text);
-  column->setContentsMargins(8, 8, 8, 10);
-  column->addWidget(FImage);
-  column->addLayout(versionLine);
-  column->addWidget(Copywrite);
-  column->addStretch();
-  column->addWidget(Bevel1);
-  column->addWidget(OperatingSystem);
-  column->addLayout(memoryLine);
-  column->addSpacing(6);
-  column->addLayout(buttonLine);
+  auto* strip = new StadiumStrip(this);
+  strip->setObjectName(QStringLiteral("PictureStrip"));
+  strip->setFixedWidth(169);
 
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(ProgramIcon);
-  layout->addWidget(text);
+  layout->addWidget(strip);
+  layout->addWidget(BuildTextColumn());
 
   FormCreate();
 
@@ -214,14 +166,81 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   setFixedSize(QSize(450, 355).expandedTo(minimumSizeHint()));
   QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
   if (screen) move(screen->availableGeometry().center() - rect().center());
-  OKButton->setFocus();
+  FOKButton->setFocus();
 }
 
+QWidget* AboutDialog::BuildLogo(QWidget* parent) {
+  auto* logo = new Logo(parent);
+  logo->setFixedHeight(129);
+  QLabel* name = TitleLabel(QStringLiteral("Quorvale"), logo);
+  name->setObjectName(QStringLiteral("ProgramName"));
+  QLabel* kind = TitleLabel(QStringLiteral("Editor"), logo);
+  kind->setObjectName(QStringLiteral("ProgramKind"));
+  auto* logoLayout = new QVBoxLayout(logo);
+  logoLayout->setContentsMargins(4, 18, 4, 18);
+  logoLayout->setSpacing(0);
+  logoLayout->addWidget(name);
+  logoLayout->addWidget(kind);
+  logoLayout->addStretch();
+  return logo;
+}
+
+QWidget* AboutDialog::BuildTextColumn() {
+  auto* text = new QWidget(this);
+  FVersionNumber = NamedLabel("VersionNumber", QString(), text);
+  FVersionNumber->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* versionLine = new QHBoxLayout;
+  versionLine->addWidget(NamedLabel("VersionCaption", QStringLiteral("Version"), text));
+  versionLine->addWidget(FVersionNumber);
+  versionLine->addStretch();
+
+  FRightsNotice = NamedLabel("RightsNotice", QString(), text);
+  FRightsNotice->setWordWrap(true);
+
+  auto* rule = new QFrame(text);
+  rule->setFrameShape(QFrame::HLine);
+  rule->setFrameShadow(QFrame::Sunken);
+
+  FOperatingSystem = NamedLabel("OperatingSystem", QString(), text);
+  FOperatingSystem->setWordWrap(true);
+  FOperatingSystem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  FMemory = NamedLabel("Memory", QString(), text);
+  auto* memoryLine = new QHBoxLayout;
+  memoryLine->addWidget(NamedLabel("MemoryCaption", QStringLiteral("Memory Available to Windows:"), text));
+  memoryLine->addWidget(FMemory);
+  memoryLine->addStretch();
+
+  FOKButton = new QPushButton(QStringLiteral("OK"), text);
+  FOKButton->setObjectName(QStringLiteral("OKButton"));
+  FOKButton->setDefault(true);
+  connect(FOKButton, &QPushButton::clicked, this, &QDialog::accept);
+  auto* buttonLine = new QHBoxLayout;
+  buttonLine->addStretch();
+  buttonLine->addWidget(FOKButton);
+
+  auto* column = new QVBoxLayout(text);
+  column->setContentsMargins(8, 8, 8, 10);
+  column->addWidget(BuildLogo(text));
+  column->addLayout(versionLine);
+  column->addWidget(FRightsNotice);
+  column->addStretch();
+  column->addWidget(rule);
+  column->addWidget(FOperatingSystem);
+  column->addLayout(memoryLine);
+  column->addSpacing(6);
+  column->addLayout(buttonLine);
+  return text;
+}
+
+void AboutDialog::SetVersionText(const QString& text) { FVersionNumber->setText(text); }
+
+void AboutDialog::SetRightsNotice(const QString& text) { FRightsNotice->setText(text); }
+
 void AboutDialog::FormCreate() {
-  OperatingSystem->setText(QString::fromStdString(util::OperatingSystemLine(util::GetWindowsVersion())));
+  FOperatingSystem->setText(QString::fromStdString(util::OperatingSystemLine(util::GetWindowsVersion())));
   const std::string separator = QLocale().groupSeparator().toStdString();
-  memory->setText(QString::fromStdString(util::FormatThousands(util::GetMemoryInfo().TotalPhysKB, separator)) +
-                  QStringLiteral(" KB"));
+  FMemory->setText(QString::fromStdString(util::FormatThousands(util::GetMemoryInfo().TotalPhysKB, separator)) +
+                   QStringLiteral(" KB"));
 }
 
 }  // namespace qvlgui

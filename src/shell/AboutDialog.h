@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-class QFrame;
 class QLabel;
 class QPushButton;
 
@@ -18,21 +17,25 @@ class AboutDialog : public QDialog {
   // system and memory lines (FormCreate).
   explicit AboutDialog(QWidget* parent = nullptr);
 
-  QWidget* ProgramIcon = nullptr;  // the picture strip along the left edge
-  QWidget* FImage = nullptr;       // the logo at the top right
-  QLabel* Label3 = nullptr;        // "Quorvale"
-  QLabel* Label2 = nullptr;        // "Editor"
-  QLabel* Version = nullptr;
-  QLabel* versionNumber = nullptr;
-  QLabel* Copywrite = nullptr;
-  QFrame* Bevel1 = nullptr;
-  QLabel* OperatingSystem = nullptr;
-  QLabel* MemoryAvailable = nullptr;
-  QLabel* memory = nullptr;
-  QPushButton* OKButton = nullptr;
+  // The number after "Version" and the rights notice below it.
+  void SetVersionText(const QString& text);
+  void SetRightsNotice(const QString& text);
+
+  // The labels and the button are named after what they show:
+  // "ProgramName", "ProgramKind", "VersionCaption", "VersionNumber",
+  // "RightsNotice", "OperatingSystem", "MemoryCaption", "Memory",
+  // "OKButton"; the picture strip along the left edge is "PictureStrip".
 
  private:
+  QWidget* BuildLogo(QWidget* parent);
+  QWidget* BuildTextColumn();
   void FormCreate();
+
+  QLabel* FVersionNumber = nullptr;
+  QLabel* FRightsNotice = nullptr;
+  QLabel* FOperatingSystem = nullptr;
+  QLabel* FMemory = nullptr;
+  QPushButton* FOKButton = nullptr;
 };
 
 }  // namespace qvlgui

@@ -12,7 +12,6 @@
 
 namespace qvlgui {
 
-CommandImages* EditorImages = nullptr;
 
 namespace {
 
@@ -290,28 +289,28 @@ QIcon Standard(QStyle::StandardPixmap which, const Drawing& fallback) {
 
 CommandImages::CommandImages() {
   const QIcon empty = Render([](QPainter&) {});
-  for (int i = 0; i < ImageCount; ++i) HotImageList.append(empty);
+  for (int i = 0; i < ImageCount; ++i) FImages.append(empty);
   // The style's own pictures for opening and saving files look like the
   // file dialogs the user knows from the desktop.
-  HotImageList[iiOpen] = Standard(QStyle::SP_DialogOpenButton, DrawOpen);
-  HotImageList[iiSave] = Standard(QStyle::SP_DialogSaveButton, DrawSave);
-  HotImageList[iiCopy] = Render(DrawCopy);
-  HotImageList[iiPaste] = Render(DrawPaste);
-  HotImageList[iiEditPlayer] = Render(DrawEditPlayer);
-  HotImageList[iiPrint] = Render(DrawPrint);
-  HotImageList[iiCascade] = Render(DrawCascade);
-  HotImageList[iiTileHorizontal] = Render(DrawTileHorizontal);
-  HotImageList[iiTileVertical] = Render(DrawTileVertical);
-  HotImageList[iiOptions] = Render(DrawOptions);
-  HotImageList[iiSearch] = Render(DrawSearch);
-  HotImageList[iiGlobalEditor] = Render(DrawGlobalEditor);
-  HotImageList[iiGlobalEditPlayer] = Render(DrawGlobalEditPlayer);
-  HotImageList[iiExportAs] = Render(DrawExportAs);
-  HotImageList[iiDepthChart] = Render(DrawDepthChart);
+  FImages[iiOpen] = Standard(QStyle::SP_DialogOpenButton, DrawOpen);
+  FImages[iiSave] = Standard(QStyle::SP_DialogSaveButton, DrawSave);
+  FImages[iiCopy] = Render(DrawCopy);
+  FImages[iiPaste] = Render(DrawPaste);
+  FImages[iiEditPlayer] = Render(DrawEditPlayer);
+  FImages[iiPrint] = Render(DrawPrint);
+  FImages[iiCascade] = Render(DrawCascade);
+  FImages[iiTileHorizontal] = Render(DrawTileHorizontal);
+  FImages[iiTileVertical] = Render(DrawTileVertical);
+  FImages[iiOptions] = Render(DrawOptions);
+  FImages[iiSearch] = Render(DrawSearch);
+  FImages[iiGlobalEditor] = Render(DrawGlobalEditor);
+  FImages[iiGlobalEditPlayer] = Render(DrawGlobalEditPlayer);
+  FImages[iiExportAs] = Render(DrawExportAs);
+  FImages[iiDepthChart] = Render(DrawDepthChart);
 }
 
 QIcon CommandImages::Image(int index) const {
-  return index >= 0 && index < HotImageList.size() ? HotImageList[index] : QIcon();
+  return index >= 0 && index < FImages.size() ? FImages[index] : QIcon();
 }
 
 QIcon ProgramIcon() {
@@ -329,6 +328,5 @@ QIcon ProgramIcon() {
   return icon;
 }
 
-QIcon HotImage(int index) { return EditorImages ? EditorImages->Image(index) : QIcon(); }
 
 }  // namespace qvlgui

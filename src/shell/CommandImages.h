@@ -40,21 +40,16 @@ class CommandImages {
 
   // Picture index, or a null icon when the list has no such picture.
   QIcon Image(int index) const;
+  // The length of the list: ImageCount.
+  int Count() const { return static_cast<int>(FImages.size()); }
 
+ private:
   // ImageCount pictures; the numbers no command uses hold empty pictures
   // of the right size.
-  QList<QIcon> HotImageList;
+  QList<QIcon> FImages;
 };
 
 // The program's own icon (a football), for its windows and the desktop.
 QIcon ProgramIcon();
-
-// The image module of this run, created in main() right after the main
-// window; null before that.
-extern CommandImages* EditorImages;
-
-// Picture index of EditorImages, or a null icon while there is no image
-// module (as in tests of a single window).
-QIcon HotImage(int index);
 
 }  // namespace qvlgui

@@ -11,8 +11,6 @@
 
 namespace qvlgui {
 
-DonationWindow* DonateForm = nullptr;
-
 QStringList DonationPageLines() {
   return {
       QStringLiteral("<html>"),
@@ -71,9 +69,7 @@ DonationWindow::DonationWindow(QWidget* parent, const QString& pictureFile)
   FormCreate(pictureFile);
 }
 
-DonationWindow::~DonationWindow() {
-  if (DonateForm == this) DonateForm = nullptr;
-}
+DonationWindow::~DonationWindow() = default;
 
 QString DonationWindow::DefaultPictureFile() {
   return QString::fromStdString(qvl::PathBesideExecutable({"Images", "Tovanne.gif"}));

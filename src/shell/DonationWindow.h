@@ -68,7 +68,4 @@ class DonationWindow : public QWidget {
   WebBrowser* FBrowser = nullptr;
 };
 
-// The donation window of this run, created hidden at start.
-extern DonationWindow* DonateForm;
-
 }  // namespace qvlgui

@@ -44,8 +44,6 @@
 
 namespace qvlgui {
 
-MainWindow* QuorvaleMainForm = nullptr;
-
 namespace {
 
 QString& VersionFileOverride() {
@@ -102,7 +100,6 @@ QString RightsNotice() {
 
 MainWindow::MainWindow(Options& options, QWidget* parent)
     : QMainWindow(parent), FOptions(options) {
-  if (!QuorvaleMainForm) QuorvaleMainForm = this;
   setWindowTitle(QStringLiteral("QVL Editor"));
   // Roster windows show this icon too, in their frames and in the menu bar
   // while maximised.
@@ -125,7 +122,6 @@ MainWindow::MainWindow(Options& options, QWidget* parent)
   CreateActions();
   CreateMenus();
   CreateToolBars();
-  if (EditorImages) AttachImages(*EditorImages);
 
   connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* subWindow) {
     WatchRosterForm(subWindow);
@@ -136,7 +132,6 @@ MainWindow::MainWindow(Options& options, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
-  if (QuorvaleMainForm == this) QuorvaleMainForm = nullptr;
   // The roster windows go while this window's members still exist: closing
   // them activates others, which would otherwise update actions of a
   // window half torn down.
@@ -172,9 +167,13 @@ QString MainWindow::VersionFileName() {
 
 void MainWindow::SetVersionFileName(const QString& fileName) { VersionFileOverride() = fileName; }
 
-QAction* MainWindow::NewAction(const QString& caption, const QString& hint, const QKeySequence& shortcut,
-                                      int image, const QString& category) {
+void MainWindow::SetDonationWindow(DonationWindow* window) { FDonationWindow = window; }
+
+QAction* MainWindow::NewAction(const char* name, const QString& caption, const QString& hint,
+                               const QKeySequence& shortcut, int image, const QString& category) {
   auto* action = new QAction(caption, this);
+  // Named as the program calls them, so they can be found by name.
+  action->setObjectName(QLatin1String(name));
   action->setProperty("category", category);
   if (!shortcut.isEmpty()) action->setShortcut(shortcut);
   if (!hint.isEmpty()) {
@@ -216,81 +215,92 @@ void MainWindow::SetExecute(QAction* action, std::function<void()> execute) {
 }
 
 void MainWindow::CreateActions() {
-  using II = CommandImages;
-  const QKeySequence none;
-  OpenAction = NewAction(QStringLiteral("&Open"), QStringLiteral("Open a new file"), QKeySequence(Qt::CTRL | Qt::Key_O),
-                         II::iiOpen, QStringLiteral("File"));
-  SaveAction = NewAction(QStringLiteral("&Save"), QStringLiteral("Save changes to the existing file"), none, II::iiSave,
-                         QStringLiteral("File"));
-  WindowClose1 = NewAction(QStringLiteral("C&lose"), QStringLiteral("Close"), none, -1, QStringLiteral("File"));
-  ExitAction = NewAction(QStringLiteral("E&xit"), QStringLiteral("Exit the application"), none, II::iiExit,
-                         QStringLiteral("File"));
-  SelectAllAction =
-      NewAction(QStringLiteral("Select All"), QString(), QKeySequence(Qt::CTRL | Qt::Key_A), -1, QStringLiteral("Player"));
-  EditPlayerAction = NewAction(QStringLiteral("Edit Player(s)"), QStringLiteral("Edit the selected player."), none,
-                               II::iiEditPlayer, QStringLiteral("Player"));
-  GlobalEditPlayerAction =
-      NewAction(QStringLiteral("Global Edit Player(s)"), QStringLiteral("Gobally edit the selected player(s) attributes."),
-                none, II::iiGlobalEditPlayer, QStringLiteral("Player"));
-  GlobalEditAction = NewAction(QStringLiteral("&Global Editor"), QStringLiteral("Gobally edit player attributes."), none,
-                               II::iiGlobalEditor, QStringLiteral("Tools"));
-  ExportGridAction = NewAction(QStringLiteral("as"), QString(), none, -1, QStringLiteral("Tools"));
-  ExportTeamAction = NewAction(QStringLiteral("Export Team"), QStringLiteral("Export the selected team to  file."), none,
-                               -1, QStringLiteral("Team"));
-  ImportTeamAction =
-      NewAction(QStringLiteral("Import Team"), QStringLiteral("Import a team from file, overwriting the selected team."),
-                none, -1, QStringLiteral("Team"));
-  ImportPlayersOnlyAction =
-      NewAction(QStringLiteral("Import Team (Players Only)"), QString(), none, -1, QStringLiteral("Team"));
-  OptionsAction = NewAction(QStringLiteral("Options..."), QString(), none, II::iiOptions, QStringLiteral("Tools"));
-  HelpAboutAction = NewAction(QStringLiteral("About..."), QString(), none, -1, QStringLiteral("Help"));
-  WindowCascade1 = NewAction(QStringLiteral("&Cascade"), QStringLiteral("Cascade"), none, II::iiCascade,
-                             QStringLiteral("Window"));
-  WindowTileHorizontal1 = NewAction(QStringLiteral("Tile &Horizontally"), QStringLiteral("Tile Horizontal"), none,
-                                    II::iiTileHorizontal, QStringLiteral("Window"));
-  WindowTileVertical1 = NewAction(QStringLiteral("&Tile Vertically"), QStringLiteral("Tile Vertical"), none,
-                                  II::iiTileVertical, QStringLiteral("Window"));
-  SearchAction = NewAction(QStringLiteral("Search for players..."), QStringLiteral("Search for players based on criteria"),
-                           QKeySequence(Qt::CTRL | Qt::Key_F), II::iiSearch, QStringLiteral("Search"));
-  PrintAction = NewAction(QStringLiteral("Print"), QStringLiteral("Print the current team's player attributes."), none,
-                          II::iiPrint, QStringLiteral("File"));
-  CopyPlayerAction = NewAction(QStringLiteral("Copy Player"), QStringLiteral("Copy the selected player."),
-                               QKeySequence(Qt::CTRL | Qt::Key_C), II::iiCopy, QStringLiteral("Player"));
-  PastePlayerAction =
-      NewAction(QStringLiteral("Paste Player"), QStringLiteral("Overwrite the selected player with the current copied player."),
-                QKeySequence(Qt::CTRL | Qt::Key_V), II::iiPaste, QStringLiteral("Player"));
-  DepthChartAction = NewAction(QStringLiteral("Depth Chart..."), QStringLiteral("Edit the active team's depth chart."),
-                               QKeySequence(Qt::CTRL | Qt::Key_D), II::iiDepthChart, QStringLiteral("Team"));
-  DonateAction = NewAction(QStringLiteral("Make a &Donation"), QStringLiteral("Make a Donation"), none, -1,
-                           QStringLiteral("Donate"));
+  CreateFileActions();
+  CreatePlayerActions();
+  CreateTeamActions();
+  CreateToolsActions();
+  CreateWindowActions();
+  CreateHelpActions();
+  // Search, Print, Copy Player, Paste Player and Depth Chart have no
+  // operation.
+}
 
-  // Named as the program calls them, so they can be found by name.
-  const std::pair<QAction*, const char*> names[] = {
-      {OpenAction, "OpenAction"},
-      {SaveAction, "SaveAction"},
-      {WindowClose1, "WindowClose1"},
-      {ExitAction, "ExitAction"},
-      {SelectAllAction, "SelectAllAction"},
-      {EditPlayerAction, "EditPlayerAction"},
-      {GlobalEditPlayerAction, "GlobalEditPlayerAction"},
-      {GlobalEditAction, "GlobalEditAction"},
-      {ExportGridAction, "ExportGridAction"},
-      {ExportTeamAction, "ExportTeamAction"},
-      {ImportTeamAction, "ImportTeamAction"},
-      {ImportPlayersOnlyAction, "ImportPlayersOnlyAction"},
-      {OptionsAction, "OptionsAction"},
-      {HelpAboutAction, "HelpAboutAction"},
-      {WindowCascade1, "WindowCascade1"},
-      {WindowTileHorizontal1, "WindowTileHorizontal1"},
-      {WindowTileVertical1, "WindowTileVertical1"},
-      {SearchAction, "SearchAction"},
-      {PrintAction, "PrintAction"},
-      {CopyPlayerAction, "CopyPlayerAction"},
-      {PastePlayerAction, "PastePlayerAction"},
-      {DepthChartAction, "DepthChartAction"},
-      {DonateAction, "DonateAction"},
-  };
-  for (const auto& [action, name] : names) action->setObjectName(QLatin1String(name));
+void MainWindow::CreateFileActions() {
+  using II = CommandImages;
+  const QString file = QStringLiteral("File");
+  FOpenAction = NewAction("OpenAction", QStringLiteral("&Open"), QStringLiteral("Open a new file"),
+                          QKeySequence(Qt::CTRL | Qt::Key_O), II::iiOpen, file);
+  FSaveAction = NewAction("SaveAction", QStringLiteral("&Save"), QStringLiteral("Save changes to the existing file"), {},
+                          II::iiSave, file);
+  FCloseAction = NewAction("WindowClose1", QStringLiteral("C&lose"), QStringLiteral("Close"), {}, -1, file);
+  FExitAction = NewAction("ExitAction", QStringLiteral("E&xit"), QStringLiteral("Exit the application"), {}, II::iiExit, file);
+  FPrintAction = NewAction("PrintAction", QStringLiteral("Print"), QStringLiteral("Print the current team's player attributes."),
+                           {}, II::iiPrint, file);
+
+  SetUpdate(FSaveAction, [this] { return SaveActionUpdate(); });
+  SetUpdate(FCloseAction, [this] { return ActiveRosterForm() != nullptr; });
+  SetExecute(FOpenAction, [this] { OpenActionExecute(); });
+  SetExecute(FSaveAction, [this] { ActiveRosterForm()->SaveGame(); });
+  SetExecute(FCloseAction, [this] {
+    if (QMdiSubWindow* subWindow = FMdiArea->currentSubWindow()) subWindow->close();
+  });
+  SetExecute(FExitAction, [this] { close(); });
+}
+
+void MainWindow::CreatePlayerActions() {
+  using II = CommandImages;
+  const QString player = QStringLiteral("Player");
+  FSelectAllAction =
+      NewAction("SelectAllAction", QStringLiteral("Select All"), QString(), QKeySequence(Qt::CTRL | Qt::Key_A), -1, player);
+  FEditPlayerAction = NewAction("EditPlayerAction", QStringLiteral("Edit Player(s)"),
+                                QStringLiteral("Edit the selected player."), {}, II::iiEditPlayer, player);
+  FGlobalEditPlayerAction =
+      NewAction("GlobalEditPlayerAction", QStringLiteral("Global Edit Player(s)"),
+                QStringLiteral("Gobally edit the selected player(s) attributes."), {}, II::iiGlobalEditPlayer, player);
+  FCopyPlayerAction = NewAction("CopyPlayerAction", QStringLiteral("Copy Player"), QStringLiteral("Copy the selected player."),
+                                QKeySequence(Qt::CTRL | Qt::Key_C), II::iiCopy, player);
+  FPastePlayerAction =
+      NewAction("PastePlayerAction", QStringLiteral("Paste Player"),
+                QStringLiteral("Overwrite the selected player with the current copied player."),
+                QKeySequence(Qt::CTRL | Qt::Key_V), II::iiPaste, player);
+
+  SetUpdate(FSelectAllAction, [this] { return GlobalEditActionUpdate(); });
+  SetUpdate(FEditPlayerAction, [this] { return EditPlayerActionUpdate(); });
+  SetUpdate(FGlobalEditPlayerAction, [this] { return EditPlayerActionUpdate(); });
+  SetExecute(FSelectAllAction, [this] { ActiveRosterForm()->SelectAllPlayers(); });
+  SetExecute(FEditPlayerAction, [this] { ActiveRosterForm()->EditPlayers(); });
+  SetExecute(FGlobalEditPlayerAction, [this] { ActiveRosterForm()->GlobalEditSelected(); });
+}
+
+void MainWindow::CreateTeamActions() {
+  const QString team = QStringLiteral("Team");
+  FDepthChartAction = NewAction("DepthChartAction", QStringLiteral("Depth Chart..."),
+                                QStringLiteral("Edit the active team's depth chart."), QKeySequence(Qt::CTRL | Qt::Key_D),
+                                CommandImages::iiDepthChart, team);
+  FExportTeamAction = NewAction("ExportTeamAction", QStringLiteral("Export Team"),
+                                QStringLiteral("Export the selected team to  file."), {}, -1, team);
+  FImportTeamAction = NewAction("ImportTeamAction", QStringLiteral("Import Team"),
+                                QStringLiteral("Import a team from file, overwriting the selected team."), {}, -1, team);
+  FImportPlayersOnlyAction =
+      NewAction("ImportPlayersOnlyAction", QStringLiteral("Import Team (Players Only)"), QString(), {}, -1, team);
+
+  for (QAction* action : {FExportTeamAction, FImportTeamAction, FImportPlayersOnlyAction})
+    SetUpdate(action, [this] { return ExportTeamActionUpdate(); });
+  SetExecute(FExportTeamAction, [this] { ActiveRosterForm()->ExportTeam(); });
+  SetExecute(FImportTeamAction, [this] { ActiveRosterForm()->ImportTeam(false); });
+  SetExecute(FImportPlayersOnlyAction, [this] { ActiveRosterForm()->ImportTeam(true); });
+}
+
+void MainWindow::CreateToolsActions() {
+  using II = CommandImages;
+  const QString tools = QStringLiteral("Tools");
+  FGlobalEditAction = NewAction("GlobalEditAction", QStringLiteral("&Global Editor"),
+                                QStringLiteral("Gobally edit player attributes."), {}, II::iiGlobalEditor, tools);
+  FExportGridAction = NewAction("ExportGridAction", QStringLiteral("as"), QString(), {}, -1, tools);
+  FOptionsAction = NewAction("OptionsAction", QStringLiteral("Options..."), QString(), {}, II::iiOptions, tools);
+  FSearchAction = NewAction("SearchAction", QStringLiteral("Search for players..."),
+                            QStringLiteral("Search for players based on criteria"), QKeySequence(Qt::CTRL | Qt::Key_F),
+                            II::iiSearch, QStringLiteral("Search"));
 
   const struct {
     const char* Caption;
@@ -306,119 +316,98 @@ void MainWindow::CreateActions() {
     item->setObjectName(QStringLiteral("ExportGridItem%1").arg(tag));
     item->setStatusTip(QString::fromLatin1(exportItems[tag].Hint));
     item->setToolTip(item->statusTip());
-    item->setProperty("category", QStringLiteral("Tools"));
+    item->setProperty("category", tools);
     connect(item, &QAction::triggered, this, [this, tag] {
       FExportGridKind = tag;
-      ExportGridAction->trigger();
+      FExportGridAction->trigger();
     });
-    ExportGridItems.append(item);
+    FExportGridItems.append(item);
   }
 
-  SetUpdate(SaveAction, [this] { return SaveActionUpdate(); });
-  SetUpdate(WindowClose1, [this] { return ActiveRosterForm() != nullptr; });
-  SetUpdate(SelectAllAction, [this] { return GlobalEditActionUpdate(); });
-  SetUpdate(EditPlayerAction, [this] { return EditPlayerActionUpdate(); });
-  SetUpdate(GlobalEditPlayerAction, [this] { return EditPlayerActionUpdate(); });
-  SetUpdate(GlobalEditAction, [this] { return GlobalEditActionUpdate(); });
-  SetUpdate(ExportGridAction, [this] { return GlobalEditActionUpdate(); });
-  SetUpdate(ExportTeamAction, [this] { return ExportTeamActionUpdate(); });
-  SetUpdate(ImportTeamAction, [this] { return ExportTeamActionUpdate(); });
-  SetUpdate(ImportPlayersOnlyAction, [this] { return ExportTeamActionUpdate(); });
-  for (QAction* window : {WindowCascade1, WindowTileHorizontal1, WindowTileVertical1})
-    SetUpdate(window, [this] { return WindowActionUpdate(); });
-
-  SetExecute(OpenAction, [this] { OpenActionExecute(); });
-  SetExecute(SaveAction, [this] { ActiveRosterForm()->SaveGame(); });
-  SetExecute(WindowClose1, [this] {
-    if (QMdiSubWindow* subWindow = FMdiArea->currentSubWindow()) subWindow->close();
-  });
-  SetExecute(ExitAction, [this] { close(); });
-  SetExecute(SelectAllAction, [this] { ActiveRosterForm()->SelectAllPlayers(); });
-  SetExecute(ExportTeamAction, [this] { ActiveRosterForm()->ExportTeam(); });
-  SetExecute(ImportTeamAction, [this] { ActiveRosterForm()->ImportTeam(false); });
-  SetExecute(ImportPlayersOnlyAction, [this] { ActiveRosterForm()->ImportTeam(true); });
-  SetExecute(OptionsAction, [this] { OptionsActionExecute(); });
-  SetExecute(HelpAboutAction, [this] { HelpAboutActionExecute(); });
-  SetExecute(WindowCascade1, [this] { FMdiArea->cascadeSubWindows(); });
-  SetExecute(WindowTileHorizontal1, [this] { TileSubWindows(true); });
-  SetExecute(WindowTileVertical1, [this] { TileSubWindows(false); });
-  SetExecute(EditPlayerAction, [this] { ActiveRosterForm()->EditPlayers(); });
-  SetExecute(GlobalEditPlayerAction, [this] { ActiveRosterForm()->GlobalEditSelected(); });
-  SetExecute(GlobalEditAction, [this] { ActiveRosterForm()->GlobalEdit(); });
-  SetExecute(ExportGridAction,
+  SetUpdate(FGlobalEditAction, [this] { return GlobalEditActionUpdate(); });
+  SetUpdate(FExportGridAction, [this] { return GlobalEditActionUpdate(); });
+  SetExecute(FGlobalEditAction, [this] { ActiveRosterForm()->GlobalEdit(); });
+  SetExecute(FExportGridAction,
              [this] { ActiveRosterForm()->ExportGrid(static_cast<GridExportKind>(ExportGridKind())); });
-  SetExecute(DonateAction, [this] {
+  SetExecute(FOptionsAction, [this] { OptionsActionExecute(); });
+}
+
+void MainWindow::CreateWindowActions() {
+  using II = CommandImages;
+  const QString window = QStringLiteral("Window");
+  FCascadeAction = NewAction("WindowCascade1", QStringLiteral("&Cascade"), QStringLiteral("Cascade"), {}, II::iiCascade, window);
+  FTileHorizontallyAction = NewAction("WindowTileHorizontal1", QStringLiteral("Tile &Horizontally"),
+                                      QStringLiteral("Tile Horizontal"), {}, II::iiTileHorizontal, window);
+  FTileVerticallyAction = NewAction("WindowTileVertical1", QStringLiteral("&Tile Vertically"),
+                                    QStringLiteral("Tile Vertical"), {}, II::iiTileVertical, window);
+
+  for (QAction* action : {FCascadeAction, FTileHorizontallyAction, FTileVerticallyAction})
+    SetUpdate(action, [this] { return WindowActionUpdate(); });
+  SetExecute(FCascadeAction, [this] { FMdiArea->cascadeSubWindows(); });
+  SetExecute(FTileHorizontallyAction, [this] { TileSubWindows(true); });
+  SetExecute(FTileVerticallyAction, [this] { TileSubWindows(false); });
+}
+
+void MainWindow::CreateHelpActions() {
+  FHelpAboutAction = NewAction("HelpAboutAction", QStringLiteral("About..."), QString(), {}, -1, QStringLiteral("Help"));
+  FDonateAction = NewAction("DonateAction", QStringLiteral("Make a &Donation"), QStringLiteral("Make a Donation"), {}, -1,
+                            QStringLiteral("Donate"));
+
+  SetExecute(FHelpAboutAction, [this] { HelpAboutActionExecute(); });
+  SetExecute(FDonateAction, [this] {
     // The program creates the window at start; a main window run without
     // it (a test, an embedding) gets one of its own on first use.
-    if (!DonateForm) DonateForm = new DonationWindow(this);
-    DonateForm->ShowDonation();
+    if (!FDonationWindow) FDonationWindow = new DonationWindow(this);
+    FDonationWindow->ShowDonation();
   });
-  // Search, Print, Copy Player, Paste Player and Depth Chart have no
-  // operation.
+}
+
+QMenu* MainWindow::AddMenu(const QString& title, const char* name, std::initializer_list<QAction*> actions) {
+  QMenu* menu = menuBar()->addMenu(title);
+  menu->setObjectName(QLatin1String(name));
+  menu->menuAction()->setProperty("category", QStringLiteral("Menu"));
+  connect(menu, &QMenu::aboutToShow, this, &MainWindow::UpdateActions);
+  // A null entry stands for a separator.
+  for (QAction* action : actions) {
+    if (action)
+      menu->addAction(action);
+    else
+      menu->addSeparator();
+  }
+  return menu;
 }
 
 void MainWindow::CreateMenus() {
-  QMenuBar* bar = menuBar();
-  bar->setAccessibleName(QStringLiteral("Main Menu"));
+  menuBar()->setAccessibleName(QStringLiteral("Main Menu"));
 
-  FileItem = bar->addMenu(QStringLiteral("&File"));
-  FileItem->addAction(OpenAction);
-  FileItem->addSeparator();
-  FileItem->addAction(SaveAction);
-  FileItem->addAction(WindowClose1);
-  FileItem->addSeparator();
+  FFileMenu = AddMenu(QStringLiteral("&File"), "FileMenu", {FOpenAction, nullptr, FSaveAction, FCloseAction, nullptr});
   // The recently-used entries go between these two separators.
-  FRecentSeparator = FileItem->addSeparator();
-  FileItem->addAction(ExitAction);
-  connect(FileItem, &QMenu::aboutToShow, this, &MainWindow::FileItemPopup);
+  FRecentSeparator = FFileMenu->addSeparator();
+  FFileMenu->addAction(FExitAction);
+  connect(FFileMenu, &QMenu::aboutToShow, this, &MainWindow::FileItemPopup);
 
-  PlayerItem = bar->addMenu(QStringLiteral("Player"));
-  PlayerItem->addAction(SelectAllAction);
-  PlayerItem->addSeparator();
-  PlayerItem->addAction(EditPlayerAction);
-  PlayerItem->addAction(GlobalEditPlayerAction);
-  PlayerItem->addSeparator();
-  PlayerItem->addAction(CopyPlayerAction);
-  PlayerItem->addAction(PastePlayerAction);
+  AddMenu(QStringLiteral("Player"), "PlayerMenu",
+          {FSelectAllAction, nullptr, FEditPlayerAction, FGlobalEditPlayerAction, nullptr, FCopyPlayerAction,
+           FPastePlayerAction});
+  AddMenu(QStringLiteral("Team"), "TeamMenu",
+          {FDepthChartAction, nullptr, FExportTeamAction, nullptr, FImportTeamAction, FImportPlayersOnlyAction});
+  AddMenu(QStringLiteral("Search"), "SearchMenu", {FSearchAction});
 
-  TeamItem = bar->addMenu(QStringLiteral("Team"));
-  TeamItem->addAction(DepthChartAction);
-  TeamItem->addSeparator();
-  TeamItem->addAction(ExportTeamAction);
-  TeamItem->addSeparator();
-  TeamItem->addAction(ImportTeamAction);
-  TeamItem->addAction(ImportPlayersOnlyAction);
+  QMenu* tools = AddMenu(QStringLiteral("Tools"), "ToolsMenu", {FGlobalEditAction, nullptr});
+  QMenu* exportAs = tools->addMenu(QStringLiteral("Export As..."));
+  exportAs->setObjectName(QStringLiteral("ExportAsMenu"));
+  exportAs->menuAction()->setProperty("category", QStringLiteral("Menu"));
+  FImageIndex.insert(exportAs->menuAction(), CommandImages::iiExportAs);
+  for (QAction* item : FExportGridItems) exportAs->addAction(item);
+  tools->addSeparator();
+  tools->addAction(FOptionsAction);
 
-  SearchItem = bar->addMenu(QStringLiteral("Search"));
-  SearchItem->addAction(SearchAction);
+  FWindowMenu = AddMenu(QStringLiteral("Window"), "WindowMenu",
+                        {FCascadeAction, FTileHorizontallyAction, FTileVerticallyAction, nullptr});
+  connect(FWindowMenu, &QMenu::aboutToShow, this, &MainWindow::WindowItemPopup);
 
-  ToolsItem = bar->addMenu(QStringLiteral("Tools"));
-  ToolsItem->addAction(GlobalEditAction);
-  ToolsItem->addSeparator();
-  ExportAsItem = ToolsItem->addMenu(QStringLiteral("Export As..."));
-  ExportAsItem->menuAction()->setProperty("category", QStringLiteral("Menu"));
-  FImageIndex.insert(ExportAsItem->menuAction(), CommandImages::iiExportAs);
-  for (QAction* item : ExportGridItems) ExportAsItem->addAction(item);
-  ToolsItem->addSeparator();
-  ToolsItem->addAction(OptionsAction);
-
-  WindowItem = bar->addMenu(QStringLiteral("Window"));
-  WindowItem->addAction(WindowCascade1);
-  WindowItem->addAction(WindowTileHorizontal1);
-  WindowItem->addAction(WindowTileVertical1);
-  WindowItem->addSeparator();
-  connect(WindowItem, &QMenu::aboutToShow, this, &MainWindow::WindowItemPopup);
-
-  HelpItem = bar->addMenu(QStringLiteral("Help"));
-  HelpItem->addAction(HelpAboutAction);
-
-  DonateItem = bar->addMenu(QStringLiteral("Donate"));
-  DonateItem->addAction(DonateAction);
-
-  for (QMenu* menu : {FileItem, PlayerItem, TeamItem, SearchItem, ToolsItem, WindowItem, HelpItem, DonateItem}) {
-    menu->menuAction()->setProperty("category", QStringLiteral("Menu"));
-    connect(menu, &QMenu::aboutToShow, this, &MainWindow::UpdateActions);
-  }
+  AddMenu(QStringLiteral("Help"), "HelpMenu", {FHelpAboutAction});
+  AddMenu(QStringLiteral("Donate"), "DonateMenu", {FDonateAction});
 }
 
 void MainWindow::CreateToolBars() {
@@ -427,16 +416,16 @@ void MainWindow::CreateToolBars() {
     bar->setObjectName(title + QStringLiteral("Bar"));
     bar->setIconSize(QSize(CommandImages::ImageSize, CommandImages::ImageSize));
     for (QAction* action : actions) bar->addAction(action);
-    return bar;
   };
-  StandardBar = addBar(QStringLiteral("Standard"), {OpenAction, SaveAction});
-  PlayerBar = addBar(QStringLiteral("Player"), {EditPlayerAction, GlobalEditPlayerAction, CopyPlayerAction, PastePlayerAction});
-  TeamBar = addBar(QStringLiteral("Team"), {DepthChartAction});
-  ToolsBar = addBar(QStringLiteral("Tools"), {GlobalEditAction, OptionsAction});
-  SearchBar = addBar(QStringLiteral("Search"), {SearchAction});
+  addBar(QStringLiteral("Standard"), {FOpenAction, FSaveAction});
+  addBar(QStringLiteral("Player"), {FEditPlayerAction, FGlobalEditPlayerAction, FCopyPlayerAction, FPastePlayerAction});
+  addBar(QStringLiteral("Team"), {FDepthChartAction});
+  addBar(QStringLiteral("Tools"), {FGlobalEditAction, FOptionsAction});
+  addBar(QStringLiteral("Search"), {FSearchAction});
 }
 
 void MainWindow::AttachImages(const CommandImages& images) {
+  FImages = &images;
   for (auto it = FImageIndex.constBegin(); it != FImageIndex.constEnd(); ++it) it.key()->setIcon(images.Image(it.value()));
 }
 
@@ -480,7 +469,7 @@ bool MainWindow::WindowActionUpdate() const { return !RosterSubWindows().isEmpty
 
 void MainWindow::UpdateActions() {
   for (auto it = FUpdate.constBegin(); it != FUpdate.constEnd(); ++it) it.key()->setEnabled(MayRun(it.key()));
-  for (QAction* item : ExportGridItems) item->setEnabled(ExportGridAction->isEnabled());
+  for (QAction* item : FExportGridItems) item->setEnabled(FExportGridAction->isEnabled());
 }
 
 void MainWindow::WatchRosterForm(QMdiSubWindow* subWindow) {
@@ -517,7 +506,7 @@ bool MainWindow::OpenFile(const QString& fileName) {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   RosterWindow* form = nullptr;
   try {
-    form = OpenGameSaveForm(FMdiArea, path);
+    form = OpenGameSaveForm(FMdiArea, path, &FOptions);
   } catch (...) {
     statusBar()->clearMessage();
     throw;
@@ -527,7 +516,7 @@ bool MainWindow::OpenFile(const QString& fileName) {
     if (RosterFormOf(subWindow) == form) WatchRosterForm(subWindow);
   // The roster window's Edit Player(s) shows the picture the main window's
   // command shows.
-  form->EditPlayerAction()->setIcon(HotImage(CommandImages::iiEditPlayer));
+  form->EditPlayerAction()->setIcon(FImages ? FImages->Image(CommandImages::iiEditPlayer) : QIcon());
   BackUpOpenedFile(*form);
   FOptions.AddRecentFile(path);
   UpdateActions();
@@ -611,19 +600,19 @@ void MainWindow::OpenActionExecute() {
 }
 
 void MainWindow::FileItemPopup() {
-  for (QAction* item : MRUItems) {
-    FileItem->removeAction(item);
+  for (QAction* item : FRecentFileItems) {
+    FFileMenu->removeAction(item);
     item->deleteLater();
   }
-  MRUItems.clear();
+  FRecentFileItems.clear();
   for (int i = 0; i < FOptions.RecentFiles.size(); ++i) {
     const std::string shown = util::ShortenFileName(QDir::toNativeSeparators(FOptions.RecentFiles[i]).toStdString(), 30);
-    auto* item = new QAction(MenuText(QString::fromStdString(shown)), FileItem);
+    auto* item = new QAction(MenuText(QString::fromStdString(shown)), FFileMenu);
     item->setStatusTip(FOptions.RecentFiles[i]);
     item->setProperty("category", QStringLiteral("File"));
     connect(item, &QAction::triggered, this, [this, i] { util::RunCommand(this, [this, i] { MRUItemsClick(i); }); });
-    FileItem->insertAction(FRecentSeparator, item);
-    MRUItems.append(item);
+    FFileMenu->insertAction(FRecentSeparator, item);
+    FRecentFileItems.append(item);
   }
 }
 
@@ -636,13 +625,13 @@ void MainWindow::MRUItemsClick(int index) {
   }
   FOptions.RecentFiles.removeAt(index);
   const QString question = QStringLiteral("Unable to locate \"%1\".\r\nDo you wish to locate it manually?").arg(path);
-  if (util::Dialogs().Ask(this, question, false) == util::Answer::Yes) OpenAction->trigger();
+  if (util::Dialogs().Ask(this, question, false) == util::Answer::Yes) FOpenAction->trigger();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  const QMimeData* data = event->mimeData();
-  if (!data->hasUrls()) return;
-  for (const QUrl& url : data->urls()) {
+  const QMimeData* mime = event->mimeData();
+  if (!mime->hasUrls()) return;
+  for (const QUrl& url : mime->urls()) {
     if (url.isLocalFile()) {
       event->acceptProposedAction();
       return;
@@ -664,25 +653,25 @@ void MainWindow::dropEvent(QDropEvent* event) {
 // ---- windows ---------------------------------------------------------------
 
 void MainWindow::WindowItemPopup() {
-  for (QAction* item : OpenWindowItems) {
-    WindowItem->removeAction(item);
+  for (QAction* item : FOpenWindowItems) {
+    FWindowMenu->removeAction(item);
     item->deleteLater();
   }
-  OpenWindowItems.clear();
+  FOpenWindowItems.clear();
   const QList<QMdiSubWindow*> windows = RosterSubWindows();
   QMdiSubWindow* current = FMdiArea->currentSubWindow();
   for (int i = 0; i < windows.size(); ++i) {
     QPointer<QMdiSubWindow> subWindow = windows[i];
     const QString title = ShownTitle(RosterFormOf(subWindow));
-    auto* item = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(MenuText(title)), WindowItem);
+    auto* item = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(MenuText(title)), FWindowMenu);
     item->setCheckable(true);
     item->setChecked(subWindow == current);
     item->setProperty("category", QStringLiteral("Window"));
     connect(item, &QAction::triggered, this, [this, subWindow] {
       if (subWindow) FMdiArea->setActiveSubWindow(subWindow);
     });
-    WindowItem->addAction(item);
-    OpenWindowItems.append(item);
+    FWindowMenu->addAction(item);
+    FOpenWindowItems.append(item);
   }
 }
 
@@ -753,8 +742,8 @@ void MainWindow::OptionsActionExecute() {
 
 void MainWindow::HelpAboutActionExecute() {
   AboutDialog about(this);
-  about.versionNumber->setText(VersionNumberText(util::GetFileVersion(VersionFileName().toStdString())));
-  about.Copywrite->setText(RightsNotice());
+  about.SetVersionText(VersionNumberText(util::GetFileVersion(VersionFileName().toStdString())));
+  about.SetRightsNotice(RightsNotice());
   about.exec();
 }
 

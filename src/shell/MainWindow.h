@@ -9,8 +9,10 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSet>
 #include <functional>
+#include <initializer_list>
 
 #include "util/SystemInfo.h"
 
@@ -18,11 +20,11 @@ class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
-class QToolBar;
 
 namespace qvlgui {
 
 class CommandImages;
+class DonationWindow;
 class InstanceServer;
 class RosterWindow;
 class Options;
@@ -76,8 +78,13 @@ class MainWindow : public QMainWindow {
   // Shows this window in front of the others, restored if minimised.
   void BringToFront();
 
-  // Gives every action its picture from images.
+  // Gives every action its picture from images, and the roster windows
+  // opened from now on the picture of their Edit Player(s) command. images
+  // must outlive this window.
   void AttachImages(const CommandImages& images);
+  // The window Make a Donation shows; without one (or once it is gone) the
+  // command creates a window of its own.
+  void SetDonationWindow(DonationWindow* window);
 
   QMdiArea* MdiArea() const { return FMdiArea; }
   // The roster window the document commands go to, or null.
@@ -104,57 +111,21 @@ class MainWindow : public QMainWindow {
   // its modified mark, its selection and the team it shows.
   void UpdateActions();
 
-  // The actions. Each command that has no operation yet (and any action
+  // The entries of the recently-used list in the File menu; entry i is
+  // RecentFiles[i] of the options.
+  const QList<QAction*>& RecentFileItems() const { return FRecentFileItems; }
+  // The entries of the list of open windows in the Window menu, in the
+  // order of RosterForms.
+  const QList<QAction*>& OpenWindowItems() const { return FOpenWindowItems; }
+
+  // The actions carry the object names the commands are known by
+  // ("OpenAction", "WindowClose1", "ExportGridItem0" ...), the menus
+  // "FileMenu" to "DonateMenu" with "ExportAsMenu" inside "ToolsMenu", the
+  // tool bars "StandardBar", "PlayerBar", "TeamBar", "ToolsBar" and
+  // "SearchBar". Each command that has no operation yet (and any action
   // without an execute handler) shows disabled; giving it a handler with
   // SetExecute is all it takes to switch it on.
-  QAction* OpenAction = nullptr;
-  QAction* SaveAction = nullptr;
-  QAction* WindowClose1 = nullptr;
-  QAction* ExitAction = nullptr;
-  QAction* SelectAllAction = nullptr;
-  QAction* EditPlayerAction = nullptr;
-  QAction* GlobalEditPlayerAction = nullptr;
-  QAction* GlobalEditAction = nullptr;
-  // The one action behind the three "Export As..." items; ExportGridKind()
-  // holds the tag of the item that fired it.
-  QAction* ExportGridAction = nullptr;
-  QAction* ExportTeamAction = nullptr;
-  QAction* ImportTeamAction = nullptr;
-  QAction* ImportPlayersOnlyAction = nullptr;
-  QAction* OptionsAction = nullptr;
-  QAction* HelpAboutAction = nullptr;
-  QAction* WindowCascade1 = nullptr;
-  QAction* WindowTileHorizontal1 = nullptr;
-  QAction* WindowTileVertical1 = nullptr;
-  QAction* SearchAction = nullptr;
-  QAction* PrintAction = nullptr;
-  QAction* CopyPlayerAction = nullptr;
-  QAction* PastePlayerAction = nullptr;
-  QAction* DepthChartAction = nullptr;
-  QAction* DonateAction = nullptr;
-  // "as  Text", "as HTML", "as Excel" with tags 0, 1, 2.
-  QList<QAction*> ExportGridItems;
-
-  QMenu* FileItem = nullptr;
-  QMenu* PlayerItem = nullptr;
-  QMenu* TeamItem = nullptr;
-  QMenu* SearchItem = nullptr;
-  QMenu* ToolsItem = nullptr;
-  QMenu* ExportAsItem = nullptr;
-  QMenu* WindowItem = nullptr;
-  QMenu* HelpItem = nullptr;
-  QMenu* DonateItem = nullptr;
-  // The entries of the recently-used list; entry i is RecentFiles[i].
-  QList<QAction*> MRUItems;
-  // The entries of the list of open windows, in the order of RosterForms.
-  QList<QAction*> OpenWindowItems;
-
-  QToolBar* StandardBar = nullptr;
-  QToolBar* PlayerBar = nullptr;
-  QToolBar* TeamBar = nullptr;
-  QToolBar* ToolsBar = nullptr;
-  QToolBar* SearchBar = nullptr;
-
+  //
   // Makes execute the operation of action, enabled as its update rule says.
   // An exception that escapes execute is shown in an error box.
   void SetExecute(QAction* action, std::function<void()> execute);
@@ -171,11 +142,20 @@ class MainWindow : public QMainWindow {
 
  private:
   void FormCreate();
+  // The actions per menu, each with its update rule and operation.
   void CreateActions();
+  void CreateFileActions();
+  void CreatePlayerActions();
+  void CreateTeamActions();
+  void CreateToolsActions();
+  void CreateWindowActions();
+  void CreateHelpActions();
   void CreateMenus();
+  // A menu of the menu bar holding actions, a null entry for a separator.
+  QMenu* AddMenu(const QString& title, const char* name, std::initializer_list<QAction*> actions);
   void CreateToolBars();
-  QAction* NewAction(const QString& caption, const QString& hint, const QKeySequence& shortcut, int image,
-                     const QString& category);
+  QAction* NewAction(const char* name, const QString& caption, const QString& hint, const QKeySequence& shortcut,
+                     int image, const QString& category);
   void SetUpdate(QAction* action, std::function<bool()> rule);
   bool MayRun(QAction* action) const;
   void OpenFileList(const QStringList& fileNames);
@@ -195,15 +175,47 @@ class MainWindow : public QMainWindow {
 
   Options& FOptions;
   QMdiArea* FMdiArea = nullptr;
+
+  QAction* FOpenAction = nullptr;
+  QAction* FSaveAction = nullptr;
+  QAction* FCloseAction = nullptr;
+  QAction* FExitAction = nullptr;
+  QAction* FPrintAction = nullptr;
+  QAction* FSelectAllAction = nullptr;
+  QAction* FEditPlayerAction = nullptr;
+  QAction* FGlobalEditPlayerAction = nullptr;
+  QAction* FCopyPlayerAction = nullptr;
+  QAction* FPastePlayerAction = nullptr;
+  QAction* FDepthChartAction = nullptr;
+  QAction* FExportTeamAction = nullptr;
+  QAction* FImportTeamAction = nullptr;
+  QAction* FImportPlayersOnlyAction = nullptr;
+  QAction* FGlobalEditAction = nullptr;
+  // The one action behind the three "Export As..." items; ExportGridKind()
+  // holds the tag of the item that fired it.
+  QAction* FExportGridAction = nullptr;
+  // "as  Text", "as HTML", "as Excel" with tags 0, 1, 2.
+  QList<QAction*> FExportGridItems;
+  QAction* FOptionsAction = nullptr;
+  QAction* FSearchAction = nullptr;
+  QAction* FCascadeAction = nullptr;
+  QAction* FTileHorizontallyAction = nullptr;
+  QAction* FTileVerticallyAction = nullptr;
+  QAction* FHelpAboutAction = nullptr;
+  QAction* FDonateAction = nullptr;
+
+  QMenu* FFileMenu = nullptr;
+  QMenu* FWindowMenu = nullptr;
+  QList<QAction*> FRecentFileItems;
+  QList<QAction*> FOpenWindowItems;
   QAction* FRecentSeparator = nullptr;  // ends the recently-used entries
   QHash<QAction*, int> FImageIndex;
   QHash<QAction*, std::function<bool()>> FUpdate;
   QSet<QAction*> FExecutable;
   int FExportGridKind = 0;
   InstanceServer* FInstanceServer = nullptr;
+  const CommandImages* FImages = nullptr;
+  QPointer<DonationWindow> FDonationWindow;
 };
-
-// The application's main window, while it exists.
-extern MainWindow* QuorvaleMainForm;
 
 }  // namespace qvlgui

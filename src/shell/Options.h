@@ -52,11 +52,11 @@ class Options {
   // BackupFolder, or the default folder when it is empty.
   QString BackupFolderInUse() const;
 
-  int MaxAttributeValue() const { return LargeValues ? 127 : 99; }
-  int MinAttributeValue() const { return 0; }
   // The range every attribute editor allows, taken when the editor runs so
   // that a changed option applies to every editor opened afterwards.
   qvl::AttributeRange AttributeRange() const { return qvl::AttributeRangeFor(LargeValues); }
+  int MaxAttributeValue() const { return AttributeRange().MaxAttributeValue; }
+  int MinAttributeValue() const { return AttributeRange().MinAttributeValue; }
 
   // The index of path in RecentFiles, ignoring letter case, or -1.
   int IndexOfRecentFile(const QString& path) const;
@@ -74,12 +74,12 @@ class Options {
 // file is silently not written).
 bool WriteOptionsFile(const Options& options);
 
-// The options of this run: created first thing in main() and written after
-// the event loop has finished.
+// The program passes its one Options object, owned by main(), to the
+// windows that need it and never sets this pointer; it stays for code that
+// has no options object to hand (a test of a single editor).
 extern Options* QuorvaleOptions;
 
-// The attribute range of the options of this run, 0..99 while no options
-// object exists (a dialog built in a test without one).
+// The attribute range of QuorvaleOptions, 0..99 while it is null.
 qvl::AttributeRange CurrentAttributeRange();
 
 }  // namespace qvlgui

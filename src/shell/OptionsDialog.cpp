@@ -57,78 +57,22 @@ QCheckBox* CaptionLeftCheckBox(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-OptionsDialog::OptionsDialog(Options& options, QWidget* parent) : QDialog(parent), FOptions(options) {
+OptionsDialog::OptionsDialog(Options& options, QWidget* parent)
+    : QDialog(parent), FOptions(options), FOpenUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
   setWindowTitle(QStringLiteral("Quorvale Options"));
   setWindowIcon(OptionsIcon());
   // A fixed dialog with only a close box.
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
 
-  cxPageControl1 = new QTabWidget(this);
-  cxTabSheet1 = new QWidget;
-  cxPageControl1->addTab(cxTabSheet1, QStringLiteral("General"));
-
-  cxGroupBox1 = new QGroupBox(QStringLiteral("Editor Options: "), cxTabSheet1);
-  cb199 = CaptionLeftCheckBox(QStringLiteral("Large Attribute &Values:"), cxGroupBox1);
-  cb199->setToolTip(QStringLiteral("When checked, enables attributes values up to 127"));
-  cb199->setStatusTip(cb199->toolTip());
-  cbAutoBackup = CaptionLeftCheckBox(QStringLiteral("&Auto-Backup Files:"), cxGroupBox1);
-  cbAutoBackup->setToolTip(
-      QStringLiteral("Automatically copy opened file to backup folder in case editing causes corruption"));
-  cbAutoBackup->setStatusTip(cbAutoBackup->toolTip());
-
-  // The folder is shown whole in a read-only box the user can scroll and
-  // copy from: it is long wherever it lies.
-  lblBackupFolder = new QLabel(QStringLiteral("Backup Folder:"), cxGroupBox1);
-  edBackupFolder = new QLineEdit(cxGroupBox1);
-  edBackupFolder->setObjectName(QStringLiteral("edBackupFolder"));
-  edBackupFolder->setReadOnly(true);
-  edBackupFolder->setMinimumWidth(280);
-  lblBackupFolder->setBuddy(edBackupFolder);
-  btnOpenBackupFolder = new QPushButton(QStringLiteral("O&pen"), cxGroupBox1);
-  btnOpenBackupFolder->setObjectName(QStringLiteral("btnOpenBackupFolder"));
-  btnOpenBackupFolder->setToolTip(QStringLiteral("Show the backup folder"));
-  btnOpenBackupFolder->setAutoDefault(false);
-  connect(btnOpenBackupFolder, &QPushButton::clicked, this, &OptionsDialog::btnOpenBackupFolderClick);
-  OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-
-  // Both boxes share the width of the longer caption, so that the boxes
-  // line up under each other right after the captions.
-  auto* boxes = new QVBoxLayout;
-  boxes->addWidget(cb199);
-  boxes->addWidget(cbAutoBackup);
-  auto* flags = new QHBoxLayout;
-  flags->addLayout(boxes);
-  flags->addStretch();
-  auto* folderRow = new QHBoxLayout;
-  folderRow->addWidget(lblBackupFolder);
-  folderRow->addWidget(edBackupFolder, 1);
-  folderRow->addWidget(btnOpenBackupFolder);
-  auto* groupLayout = new QVBoxLayout(cxGroupBox1);
-  groupLayout->addLayout(flags);
-  groupLayout->addLayout(folderRow);
-  groupLayout->addStretch();
-  auto* pageLayout = new QVBoxLayout(cxTabSheet1);
-  pageLayout->addWidget(cxGroupBox1);
-
-  btnPanel = new QWidget(this);
-  btnPanel->setFixedHeight(48);
-  btnOK = new QPushButton(QStringLiteral("&OK"), btnPanel);
-  btnOK->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("&Cancel"), btnPanel);
-  auto* buttons = new QHBoxLayout(btnPanel);
-  buttons->setContentsMargins(8, 0, 8, 0);
-  buttons->addStretch();
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
-  connect(btnOK, &QPushButton::clicked, this, &OptionsDialog::btnOKClick);
-  connect(btnCancel, &QPushButton::clicked, this, &OptionsDialog::btnCancelClick);
+  auto* pages = new QTabWidget(this);
+  pages->addTab(BuildGeneralPage(), QStringLiteral("General"));
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 0);
   layout->setSpacing(0);
-  layout->addWidget(cxPageControl1);
-  layout->addWidget(btnPanel);
+  layout->addWidget(pages);
+  layout->addWidget(BuildButtonPanel());
 
   // 335 x 194 is the designed size; larger fonts get what they need.
   setFixedSize(sizeHint().expandedTo(QSize(335, 194)));
@@ -136,19 +80,87 @@ OptionsDialog::OptionsDialog(Options& options, QWidget* parent) : QDialog(parent
   if (screen) move(screen->availableGeometry().center() - rect().center());
 }
 
+QWidget* OptionsDialog::BuildGeneralPage() {
+  auto* page = new QWidget;
+  auto* group = new QGroupBox(QStringLiteral("Editor Options: "), page);
+  FLargeValuesBox = CaptionLeftCheckBox(QStringLiteral("Large Attribute &Values:"), group);
+  FLargeValuesBox->setObjectName(QStringLiteral("cbLargeValues"));
+  FLargeValuesBox->setToolTip(QStringLiteral("When checked, enables attributes values up to 127"));
+  FLargeValuesBox->setStatusTip(FLargeValuesBox->toolTip());
+  FAutoBackupBox = CaptionLeftCheckBox(QStringLiteral("&Auto-Backup Files:"), group);
+  FAutoBackupBox->setObjectName(QStringLiteral("cbAutoBackup"));
+  FAutoBackupBox->setToolTip(
+      QStringLiteral("Automatically copy opened file to backup folder in case editing causes corruption"));
+  FAutoBackupBox->setStatusTip(FAutoBackupBox->toolTip());
+
+  // The folder is shown whole in a read-only box the user can scroll and
+  // copy from: it is long wherever it lies.
+  auto* folderCaption = new QLabel(QStringLiteral("Backup Folder:"), group);
+  FBackupFolderEdit = new QLineEdit(group);
+  FBackupFolderEdit->setObjectName(QStringLiteral("edBackupFolder"));
+  FBackupFolderEdit->setReadOnly(true);
+  FBackupFolderEdit->setMinimumWidth(280);
+  folderCaption->setBuddy(FBackupFolderEdit);
+  auto* openFolder = new QPushButton(QStringLiteral("O&pen"), group);
+  openFolder->setObjectName(QStringLiteral("btnOpenBackupFolder"));
+  openFolder->setToolTip(QStringLiteral("Show the backup folder"));
+  openFolder->setAutoDefault(false);
+  connect(openFolder, &QPushButton::clicked, this, &OptionsDialog::OpenBackupFolder);
+
+  // Both boxes share the width of the longer caption, so that the boxes
+  // line up under each other right after the captions.
+  auto* boxes = new QVBoxLayout;
+  boxes->addWidget(FLargeValuesBox);
+  boxes->addWidget(FAutoBackupBox);
+  auto* flags = new QHBoxLayout;
+  flags->addLayout(boxes);
+  flags->addStretch();
+  auto* folderRow = new QHBoxLayout;
+  folderRow->addWidget(folderCaption);
+  folderRow->addWidget(FBackupFolderEdit, 1);
+  folderRow->addWidget(openFolder);
+  auto* groupLayout = new QVBoxLayout(group);
+  groupLayout->addLayout(flags);
+  groupLayout->addLayout(folderRow);
+  groupLayout->addStretch();
+  auto* pageLayout = new QVBoxLayout(page);
+  pageLayout->addWidget(group);
+  return page;
+}
+
+QWidget* OptionsDialog::BuildButtonPanel() {
+  auto* panel = new QWidget(this);
+  panel->setFixedHeight(48);
+  auto* ok = new QPushButton(QStringLiteral("&OK"), panel);
+  ok->setObjectName(QStringLiteral("btnOK"));
+  ok->setDefault(true);
+  auto* cancel = new QPushButton(QStringLiteral("&Cancel"), panel);
+  cancel->setObjectName(QStringLiteral("btnCancel"));
+  auto* buttons = new QHBoxLayout(panel);
+  buttons->setContentsMargins(8, 0, 8, 0);
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  return panel;
+}
+
+void OptionsDialog::SetFolderOpener(std::function<bool(const QUrl&)> openUrl) { FOpenUrl = std::move(openUrl); }
+
 bool OptionsDialog::Execute() {
-  cb199->setChecked(FOptions.LargeValues);
-  cbAutoBackup->setChecked(FOptions.AutoBackup);
-  edBackupFolder->setText(QDir::toNativeSeparators(FOptions.BackupFolderInUse()));
-  edBackupFolder->setCursorPosition(0);
-  edBackupFolder->setToolTip(edBackupFolder->text());
+  FLargeValuesBox->setChecked(FOptions.LargeValues);
+  FAutoBackupBox->setChecked(FOptions.AutoBackup);
+  FBackupFolderEdit->setText(QDir::toNativeSeparators(FOptions.BackupFolderInUse()));
+  FBackupFolderEdit->setCursorPosition(0);
+  FBackupFolderEdit->setToolTip(FBackupFolderEdit->text());
   if (exec() != QDialog::Accepted) return false;
-  FOptions.LargeValues = cb199->isChecked();
-  FOptions.AutoBackup = cbAutoBackup->isChecked();
+  FOptions.LargeValues = FLargeValuesBox->isChecked();
+  FOptions.AutoBackup = FAutoBackupBox->isChecked();
   return true;
 }
 
-void OptionsDialog::btnOpenBackupFolderClick() {
+void OptionsDialog::OpenBackupFolder() {
   const QString folder = FOptions.BackupFolderInUse();
   // Until the first copy is made the folder may not exist yet; the user
   // asking for it is told where copies will go.
@@ -157,12 +169,8 @@ void OptionsDialog::btnOpenBackupFolderClick() {
                                  QStringLiteral("Cannot create the folder \"%1\".").arg(QDir::toNativeSeparators(folder)));
     return;
   }
-  if (!OpenUrl(QUrl::fromLocalFile(folder)))
+  if (!FOpenUrl(QUrl::fromLocalFile(folder)))
     util::Dialogs().ShowError(this, QStringLiteral("Cannot open the folder \"%1\".").arg(QDir::toNativeSeparators(folder)));
 }
-
-void OptionsDialog::btnOKClick() { accept(); }
-
-void OptionsDialog::btnCancelClick() { reject(); }
 
 }  // namespace qvlgui

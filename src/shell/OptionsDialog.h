@@ -7,11 +7,7 @@
 #include <functional>
 
 class QCheckBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
-class QPushButton;
-class QTabWidget;
 class QUrl;
 class QWidget;
 
@@ -31,32 +27,27 @@ class OptionsDialog : public QDialog {
   // he did.
   bool Execute();
 
-  QTabWidget* cxPageControl1 = nullptr;
-  QWidget* cxTabSheet1 = nullptr;
-  QGroupBox* cxGroupBox1 = nullptr;
-  QCheckBox* cb199 = nullptr;
-  QCheckBox* cbAutoBackup = nullptr;
-  QLabel* lblBackupFolder = nullptr;
-  QLineEdit* edBackupFolder = nullptr;
-  QPushButton* btnOpenBackupFolder = nullptr;
-  QWidget* btnPanel = nullptr;
-  QPushButton* btnOK = nullptr;
-  QPushButton* btnCancel = nullptr;
-
   // Shows a folder in the desktop's file manager; QDesktopServices::openUrl
   // unless replaced (tests replace it). Returns whether that worked.
-  std::function<bool(const QUrl&)> OpenUrl;
+  void SetFolderOpener(std::function<bool(const QUrl&)> openUrl);
 
-  // Creates the backup folder when it does not exist yet and shows it with
-  // OpenUrl; a folder that cannot be created or shown is reported, naming
-  // it.
-  void btnOpenBackupFolderClick();
+  // The boxes are "cbLargeValues" and "cbAutoBackup", the folder box
+  // "edBackupFolder" with its button "btnOpenBackupFolder", the buttons
+  // "btnOK" and "btnCancel".
 
  private:
-  void btnOKClick();
-  void btnCancelClick();
+  QWidget* BuildGeneralPage();
+  QWidget* BuildButtonPanel();
+  // Creates the backup folder when it does not exist yet and shows it with
+  // the folder opener; a folder that cannot be created or shown is
+  // reported, naming it.
+  void OpenBackupFolder();
 
   Options& FOptions;
+  std::function<bool(const QUrl&)> FOpenUrl;
+  QCheckBox* FLargeValuesBox = nullptr;
+  QCheckBox* FAutoBackupBox = nullptr;
+  QLineEdit* FBackupFolderEdit = nullptr;
 };
 
 }  // namespace qvlgui

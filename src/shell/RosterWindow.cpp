@@ -67,11 +67,38 @@ class TeamImage : public QWidget {
 
 }  // namespace
 
-RosterWindow::RosterWindow(QWidget* parent) : QWidget(parent) {
+RosterWindow::RosterWindow(const Options* options, QWidget* parent) : QWidget(parent), FOptions(options) {
   QFont font(QStringLiteral("Arial"));
   font.setPointSize(8);
   setFont(font);
 
+  QWidget* teamPanel = BuildTeamPanel();
+  FGrid = new PlayerGrid(this);
+  FGrid->setObjectName(QStringLiteral("PlayerGrid"));
+  BuildPlayerMenu();
+
+  FStatusBar = new QStatusBar(this);
+  FStatusBar->setObjectName(QStringLiteral("StatusBar"));
+  FStatusBar->setSizeGripEnabled(false);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(teamPanel);
+  layout->addWidget(FGrid, 1);
+  layout->addWidget(FStatusBar);
+
+  connect(FGrid, &PlayerGrid::selectionChanged, this, &RosterWindow::SelectionChanged);
+  connect(FGrid, &PlayerGrid::filterChanged, this, &RosterWindow::UpdatePlayerCount);
+  connect(FGrid, &PlayerGrid::rowDoubleClicked, this, [this] {
+    if (FSelection.Count() > 0) util::RunCommand(this, [this] { EditPlayers(); });
+  });
+
+  NameAttributeColumns();
+  UpdateTeamActions();
+}
+
+QWidget* RosterWindow::BuildTeamPanel() {
   // The team panel: picture, team navigation, team name, player count.
   auto* teamPanel = new QWidget(this);
   teamPanel->setObjectName(QStringLiteral("TeamPanel"));
@@ -82,73 +109,27 @@ RosterWindow::RosterWindow(QWidget* parent) : QWidget(parent) {
   dark.setColor(QPalette::WindowText, Qt::white);
   teamPanel->setPalette(dark);
 
-  auto* previousTeamAction = new QAction(QStringLiteral("<"), this);
-  previousTeamAction->setObjectName(QStringLiteral("PreviousTeamAction"));
-  previousTeamAction->setToolTip(QStringLiteral("Previous Team"));
-  auto* nextTeamAction = new QAction(QStringLiteral(">"), this);
-  nextTeamAction->setObjectName(QStringLiteral("NextTeamAction"));
-  nextTeamAction->setToolTip(QStringLiteral("Next Team"));
-  // The cycle runs All Players, team 0 .. team n-1, All Players.
-  connect(nextTeamAction, &QAction::triggered, this, [this] {
-    const int n = FGameSave ? FGameSave->Teams.Count() : 0;
-    ShowTeam(FTeamIndex + 1 < n ? FTeamIndex + 1 : -1);
-  });
-  connect(previousTeamAction, &QAction::triggered, this, [this] {
-    const int n = FGameSave ? FGameSave->Teams.Count() : 0;
-    ShowTeam(FTeamIndex == -1 ? n - 1 : FTeamIndex - 1);
-  });
-  FTeamActions = {previousTeamAction, nextTeamAction};
-
+  CreateTeamActions();
   auto* previousTeam = new QToolButton(teamPanel);
   previousTeam->setObjectName(QStringLiteral("sbPreviousTeam"));
-  previousTeam->setDefaultAction(previousTeamAction);
+  previousTeam->setDefaultAction(FTeamActions[0]);
   previousTeam->setFocusPolicy(Qt::NoFocus);
   auto* nextTeam = new QToolButton(teamPanel);
   nextTeam->setObjectName(QStringLiteral("sbNextTeam"));
-  nextTeam->setDefaultAction(nextTeamAction);
+  nextTeam->setDefaultAction(FTeamActions[1]);
   nextTeam->setFocusPolicy(Qt::NoFocus);
 
   FTeamName = new QLabel(teamPanel);
   FTeamName->setObjectName(QStringLiteral("lblTeamName"));
   FTeamName->setFixedWidth(348);
   FTeamName->setAlignment(Qt::AlignCenter);
-  QFont bold = font;
+  QFont bold = font();
   bold.setBold(true);
   bold.setPointSize(12);
   FTeamName->setFont(bold);
+  BuildTeamMenu();
 
-  // The team commands: there is no team format to export or import yet, so
-  // they stay disabled (no team is ever shown).
-  auto* teamMenu = new QMenu(this);
-  teamMenu->setObjectName(QStringLiteral("TeamMenu"));
-  for (const char* caption : std::initializer_list<const char*>{"Export Team", nullptr, "Import Team", "Import Team (Players Only)"}) {
-    if (!caption) {
-      teamMenu->addSeparator();
-      continue;
-    }
-    QAction* a = teamMenu->addAction(QString::fromLatin1(caption));
-    a->setEnabled(false);
-  }
-  FTeamName->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(FTeamName, &QLabel::customContextMenuRequested, this,
-          [this, teamMenu](const QPoint& pos) { teamMenu->popup(FTeamName->mapToGlobal(pos)); });
-
-  auto* countStrip = new QWidget(teamPanel);
-  countStrip->setObjectName(QStringLiteral("Panel1"));
-  countStrip->setAutoFillBackground(true);
-  QPalette light = countStrip->palette();
-  light.setColor(QPalette::Window, Qt::white);
-  light.setColor(QPalette::WindowText, Qt::black);
-  countStrip->setPalette(light);
-  FPlayerCount = new QLabel(countStrip);
-  FPlayerCount->setObjectName(QStringLiteral("lblPlayerCount"));
-  FPlayerCount->setAlignment(Qt::AlignCenter);
-  QFont countFont = font;
-  countFont.setBold(true);
-  FPlayerCount->setFont(countFont);
-  auto* countLayout = new QHBoxLayout(countStrip);
-  countLayout->setContentsMargins(2, 1, 2, 1);
-  countLayout->addWidget(FPlayerCount);
+  QWidget* countStrip = BuildPlayerCountStrip(teamPanel);
 
   auto* navRow = new QHBoxLayout;
   navRow->setContentsMargins(0, 0, 0, 0);
@@ -167,10 +148,67 @@ RosterWindow::RosterWindow(QWidget* parent) : QWidget(parent) {
   teamLayout->setSpacing(0);
   teamLayout->addWidget(new TeamImage(teamPanel));
   teamLayout->addLayout(teamColumn, 1);
+  return teamPanel;
+}
 
-  FGrid = new PlayerGrid(this);
-  FGrid->setObjectName(QStringLiteral("PlayerGrid"));
+void RosterWindow::CreateTeamActions() {
+  auto* previousTeamAction = new QAction(QStringLiteral("<"), this);
+  previousTeamAction->setObjectName(QStringLiteral("PreviousTeamAction"));
+  previousTeamAction->setToolTip(QStringLiteral("Previous Team"));
+  auto* nextTeamAction = new QAction(QStringLiteral(">"), this);
+  nextTeamAction->setObjectName(QStringLiteral("NextTeamAction"));
+  nextTeamAction->setToolTip(QStringLiteral("Next Team"));
+  // The cycle runs All Players, team 0 .. team n-1, All Players.
+  connect(nextTeamAction, &QAction::triggered, this, [this] {
+    const int n = FGameSave ? FGameSave->Teams.Count() : 0;
+    ShowTeam(FTeamIndex + 1 < n ? FTeamIndex + 1 : -1);
+  });
+  connect(previousTeamAction, &QAction::triggered, this, [this] {
+    const int n = FGameSave ? FGameSave->Teams.Count() : 0;
+    ShowTeam(FTeamIndex == -1 ? n - 1 : FTeamIndex - 1);
+  });
+  FTeamActions = {previousTeamAction, nextTeamAction};
+}
 
+void RosterWindow::BuildTeamMenu() {
+  // The team commands: there is no team format to export or import yet, so
+  // they stay disabled (no team is ever shown).
+  auto* teamMenu = new QMenu(this);
+  teamMenu->setObjectName(QStringLiteral("TeamMenu"));
+  for (const char* caption : std::initializer_list<const char*>{"Export Team", nullptr, "Import Team", "Import Team (Players Only)"}) {
+    if (!caption) {
+      teamMenu->addSeparator();
+      continue;
+    }
+    QAction* a = teamMenu->addAction(QString::fromLatin1(caption));
+    a->setEnabled(false);
+  }
+  FTeamName->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FTeamName, &QLabel::customContextMenuRequested, this,
+          [this, teamMenu](const QPoint& pos) { teamMenu->popup(FTeamName->mapToGlobal(pos)); });
+}
+
+QWidget* RosterWindow::BuildPlayerCountStrip(QWidget* parent) {
+  auto* countStrip = new QWidget(parent);
+  countStrip->setObjectName(QStringLiteral("PlayerCountStrip"));
+  countStrip->setAutoFillBackground(true);
+  QPalette light = countStrip->palette();
+  light.setColor(QPalette::Window, Qt::white);
+  light.setColor(QPalette::WindowText, Qt::black);
+  countStrip->setPalette(light);
+  FPlayerCount = new QLabel(countStrip);
+  FPlayerCount->setObjectName(QStringLiteral("lblPlayerCount"));
+  FPlayerCount->setAlignment(Qt::AlignCenter);
+  QFont countFont = font();
+  countFont.setBold(true);
+  FPlayerCount->setFont(countFont);
+  auto* countLayout = new QHBoxLayout(countStrip);
+  countLayout->setContentsMargins(2, 1, 2, 1);
+  countLayout->addWidget(FPlayerCount);
+  return countStrip;
+}
+
+void RosterWindow::BuildPlayerMenu() {
   // The grid's pop-up menu. Both player commands need a selected player
   // and show disabled without one.
   FPlayerMenu = new QMenu(this);
@@ -194,29 +232,13 @@ RosterWindow::RosterWindow(QWidget* parent) : QWidget(parent) {
   selectAll->setShortcutContext(Qt::WidgetShortcut);
   connect(selectAll, &QAction::triggered, this, [this] { SelectAllPlayers(); });
   FGrid->SetRowMenu(FPlayerMenu);
-
-  FStatusBar = new QStatusBar(this);
-  FStatusBar->setObjectName(QStringLiteral("StatusBar1"));
-  FStatusBar->setSizeGripEnabled(false);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(teamPanel);
-  layout->addWidget(FGrid, 1);
-  layout->addWidget(FStatusBar);
-
-  connect(FGrid, &PlayerGrid::selectionChanged, this, &RosterWindow::SelectionChanged);
-  connect(FGrid, &PlayerGrid::filterChanged, this, &RosterWindow::UpdatePlayerCount);
-  connect(FGrid, &PlayerGrid::rowDoubleClicked, this, [this] {
-    if (FSelection.Count() > 0) util::RunCommand(this, [this] { EditPlayers(); });
-  });
-
-  NameAttributeColumns();
-  UpdateTeamActions();
 }
 
 RosterWindow::~RosterWindow() = default;
+
+qvl::AttributeRange RosterWindow::AttributeRange() const {
+  return FOptions ? FOptions->AttributeRange() : qvl::AttributeRangeFor(false);
+}
 
 void RosterWindow::NameAttributeColumns() {
   // Columns whose line cannot be read keep their built-in captions; the
@@ -295,7 +317,7 @@ void RosterWindow::EditPlayers() {
   // players edited are the ones selected when the editor opened.
   std::vector<qvl::Player*> edited;
   for (int i = 0; i < FSelection.Count(); ++i) edited.push_back(FSelection.Items(i));
-  PlayerEditorDialog editor(window(), CurrentAttributeRange());
+  PlayerEditorDialog editor(window(), AttributeRange());
   const bool accepted =
       edited.size() == 1 ? editor.EditSinglePlayer(*edited.front()) : editor.EditMultiplePlayers(FSelection);
   if (!accepted) return;
@@ -305,7 +327,7 @@ void RosterWindow::EditPlayers() {
 
 void RosterWindow::GlobalEdit() {
   if (!FGameSave) return;
-  GlobalAttributeEditor editor(this, CurrentAttributeRange());
+  GlobalAttributeEditor editor(this, AttributeRange());
   if (editor.ExecuteAllPlayers(FGameSave->Players)) SetModified(true);
   ShowTeam(FTeamIndex);
 }
@@ -316,7 +338,7 @@ void RosterWindow::GlobalEditSelected() {
   // rows may change the window's own selection meanwhile.
   qvl::PlayerList players(false);
   for (int i = 0; i < FSelection.Count(); ++i) players.Add(FSelection.Items(i));
-  GlobalAttributeEditor editor(this, CurrentAttributeRange());
+  GlobalAttributeEditor editor(this, AttributeRange());
   if (editor.ExecuteSelectedPlayers(players)) SetModified(true);
   ShowTeam(FTeamIndex);
 }
@@ -485,10 +507,10 @@ void RosterWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-RosterWindow* OpenGameSaveForm(QMdiArea* area, const QString& fileName) {
+RosterWindow* OpenGameSaveForm(QMdiArea* area, const QString& fileName, const Options* options) {
   // Load before the window is shown, so a file that fails leaves nothing
   // behind, not even a flicker.
-  auto form = std::make_unique<RosterWindow>();
+  auto form = std::make_unique<RosterWindow>(options);
   form->LoadGameSave(fileName);
   RosterWindow* raw = form.release();
   QMdiSubWindow* sub = area->addSubWindow(raw);

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "data/GlobalUpdate.h"
 #include "data/SaveFile.h"
 #include "data/PlayerList.h"
 
@@ -20,6 +21,7 @@ class QStatusBar;
 
 namespace qvlgui {
 
+class Options;
 class PlayerGrid;
 
 // What the grid export writes (the tag of the main window's Export As items).
@@ -33,7 +35,9 @@ class RosterWindow : public QWidget {
   // bar, and the attribute captions from the attribute name file. A missing
   // or short attribute name file is reported once in an error box and the
   // window keeps the built-in captions for the lines it could not read.
-  explicit RosterWindow(QWidget* parent = nullptr);
+  // options gives the attribute range of the editors the window opens;
+  // without options they allow 0..99.
+  explicit RosterWindow(const Options* options = nullptr, QWidget* parent = nullptr);
   ~RosterWindow() override;
 
   // Opens fileName into this window (LoadGameSave): reads every player,
@@ -111,6 +115,12 @@ class RosterWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The parts of the window, built by the constructor.
+  QWidget* BuildTeamPanel();
+  void CreateTeamActions();
+  void BuildTeamMenu();
+  QWidget* BuildPlayerCountStrip(QWidget* parent);
+  void BuildPlayerMenu();
   void NameAttributeColumns();
   void ShowTeam(int index);
   void FillGrid();
@@ -119,6 +129,11 @@ class RosterWindow : public QWidget {
   void SelectionChanged();
   void SaveOverChanges();
   void RefuseOpenSaveFile(const QString& target) const;
+  // Read when an editor opens, so that a changed option applies to every
+  // editor opened afterwards.
+  qvl::AttributeRange AttributeRange() const;
+
+  const Options* FOptions;
 
   std::unique_ptr<qvl::SaveFile> FGameSave;
   int FTeamIndex = -1;
@@ -138,8 +153,8 @@ class RosterWindow : public QWidget {
 
 // Opens fileName in a new roster window inside area, shown maximised, and
 // returns it. Raises when the file cannot be opened; then no window is left
-// behind.
-RosterWindow* OpenGameSaveForm(QMdiArea* area, const QString& fileName);
+// behind. options as for the RosterWindow constructor.
+RosterWindow* OpenGameSaveForm(QMdiArea* area, const QString& fileName, const Options* options = nullptr);
 
 // fileName with its extension replaced by extension (".txt"): everything
 // from the last dot of the name part on, or appended when it has no dot.

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QTimer>
-#include <memory>
 
 #include "data/FileIO.h"
 #include "shell/CommandImages.h"
@@ -65,17 +64,15 @@ int main(int argc, char* argv[]) {
   const QString serverName = InstanceServerName();
   if (HandOverToRunningEditor(serverName, fileNames)) return 0;
 
-  auto options = std::make_unique<Options>();
-  QuorvaleOptions = options.get();
+  Options options;
 
   int exitCode = 0;
   {
-    MainWindow mainForm(*options);
+    MainWindow mainForm(options);
     CommandImages images;
-    EditorImages = &images;
     mainForm.AttachImages(images);
     DonationWindow donateForm;
-    DonateForm = &donateForm;
+    mainForm.SetDonationWindow(&donateForm);
     FileOpenFilter fileOpen(mainForm);
     app.installEventFilter(&fileOpen);
     mainForm.show();
@@ -86,11 +83,8 @@ int main(int argc, char* argv[]) {
 
     exitCode = QApplication::exec();
     app.removeEventFilter(&fileOpen);
-    EditorImages = nullptr;
-    DonateForm = nullptr;
   }
 
-  WriteOptionsFile(*options);
-  QuorvaleOptions = nullptr;
+  WriteOptionsFile(options);
   return exitCode;
 }

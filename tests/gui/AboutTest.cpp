@@ -1,5 +1,6 @@
 // The about box's own lines (the version and rights notice come from the
-// main window and are tested there) and the image module.
+// main window and are tested there) and the image module (which pictures
+// the main window attaches is tested there too).
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -11,6 +12,14 @@
 #include "util/SystemInfo.h"
 
 using namespace qvlgui;
+
+namespace {
+
+QLabel* Label(const AboutDialog& about, const char* name) {
+  return about.findChild<QLabel*>(QLatin1String(name));
+}
+
+}  // namespace
 
 class AboutTest : public QObject {
   Q_OBJECT
@@ -37,34 +46,32 @@ void AboutTest::showsSystemAndMemoryLines() {
   QCOMPARE(about.windowTitle(), QStringLiteral("About"));
   QCOMPARE(about.height(), 355);
   QVERIFY(about.width() >= 450);
-  QCOMPARE(about.ProgramIcon->width(), 169);
-  QCOMPARE(about.Label3->text(), QStringLiteral("Quorvale"));
-  QCOMPARE(about.Label2->text(), QStringLiteral("Editor"));
-  QCOMPARE(about.Label3->font().pixelSize(), 29);
-  QVERIFY(about.Label3->font().bold());
-  QCOMPARE(about.MemoryAvailable->text(), QStringLiteral("Memory Available to Windows:"));
-  QCOMPARE(about.OperatingSystem->text(),
+  QCOMPARE(about.findChild<QWidget*>(QStringLiteral("PictureStrip"))->width(), 169);
+  QCOMPARE(Label(about, "ProgramName")->text(), QStringLiteral("Quorvale"));
+  QCOMPARE(Label(about, "ProgramKind")->text(), QStringLiteral("Editor"));
+  QCOMPARE(Label(about, "ProgramName")->font().pixelSize(), 29);
+  QVERIFY(Label(about, "ProgramName")->font().bold());
+  QCOMPARE(Label(about, "MemoryCaption")->text(), QStringLiteral("Memory Available to Windows:"));
+  QCOMPARE(Label(about, "OperatingSystem")->text(),
            QString::fromStdString(util::OperatingSystemLine(util::GetWindowsVersion())));
   const int64_t kb = util::GetMemoryInfo().TotalPhysKB;
   QVERIFY(kb > 1000);
   const QString expected =
       QString::fromStdString(util::FormatThousands(kb, locale.groupSeparator().toStdString())) + QStringLiteral(" KB");
-  QCOMPARE(about.memory->text(), expected);
-  QVERIFY(about.memory->text().contains(locale.groupSeparator()));
+  QCOMPARE(Label(about, "Memory")->text(), expected);
+  QVERIFY(Label(about, "Memory")->text().contains(locale.groupSeparator()));
 }
 
 void AboutTest::okClosesTheBox() {
   AboutDialog about;
-  QVERIFY(about.OKButton->isDefault());
+  QVERIFY(about.findChild<QPushButton*>(QStringLiteral("OKButton"))->isDefault());
   qvl::test::OnNextModal([&](QDialog*) { QTest::keyClick(&about, Qt::Key_Return); });
   QCOMPARE(about.exec(), int(QDialog::Accepted));
 }
 
 void AboutTest::imageListHasThirtyPicturesAndNothingBeyond() {
-  QVERIFY(HotImage(CommandImages::iiOpen).isNull());  // no module yet
   CommandImages images;
-  EditorImages = &images;
-  QCOMPARE(images.HotImageList.size(), 30);
+  QCOMPARE(images.Count(), 30);
   for (int index : {1, 2, 4, 5, 6, 7, 11, 12, 13, 14, 15, 16, 19, 20, 26}) {
     const QPixmap pixmap = images.Image(index).pixmap(16, 16);
     QVERIFY2(!pixmap.isNull(), qPrintable(QString::number(index)));
@@ -78,8 +85,6 @@ void AboutTest::imageListHasThirtyPicturesAndNothingBeyond() {
   QVERIFY(images.Image(CommandImages::iiExit).isNull());
   QVERIFY(images.Image(30).isNull());
   QVERIFY(images.Image(-1).isNull());
-  QVERIFY(!HotImage(CommandImages::iiOpen).isNull());
-  EditorImages = nullptr;
 }
 
 QTEST_MAIN(AboutTest)

@@ -97,6 +97,13 @@ void Settle() {
   QCoreApplication::processEvents();
 }
 
+// The pictures of the commands, painted once for the whole run as the
+// program paints them once.
+const CommandImages& Images() {
+  static const CommandImages images;
+  return images;
+}
+
 struct Main {
   TempDir Dir;
   qvlgui::Options Options{PathIn(Dir, QStringLiteral("QuorvaleOptions.ini"))};
@@ -104,14 +111,19 @@ struct Main {
   MainWindow Form{Options};
 
   // Unless keepRecord, what the version lookup reported is forgotten: that
-  // is the business of the tests that are about it.
-  explicit Main(bool keepRecord = false) {
+  // is the business of the tests that are about it. The program attaches
+  // the images right after creating the window; so does this unless told
+  // not to.
+  explicit Main(bool keepRecord = false, bool attachImages = true) {
     Options.BackupFolder = PathIn(Dir, QStringLiteral("Backups"));
+    if (attachImages) Form.AttachImages(Images());
     Form.show();
     if (!QTest::qWaitForWindowExposed(&Form)) qWarning("main window not exposed");
     if (!keepRecord) Dialogs.ClearRecord();
   }
   QAction* Action(const char* name) const { return Form.findChild<QAction*>(QLatin1String(name)); }
+  QMenu* Menu(const char* name) const { return Form.menuBar()->findChild<QMenu*>(QLatin1String(name)); }
+  QToolBar* Bar(const char* name) const { return Form.findChild<QToolBar*>(QLatin1String(name)); }
 };
 
 // A server name of this test run's own, so that no editor running on the
@@ -145,6 +157,7 @@ class MainWindowTest : public QObject {
   void menusAndToolBarsInOrder();
   void actionsCarryTheirTexts_data();
   void actionsCarryTheirTexts();
+  void picturesComeFromTheAttachedImages();
   void withoutRosterWindowOnlyGeneralCommandsAreEnabled();
   void recentEntriesAreRebuiltEachTimeTheFileMenuOpens();
   void missingRecentFileIsDroppedAndOffersTheOpenDialog_data();
@@ -175,8 +188,6 @@ class MainWindowTest : public QObject {
 };
 
 void MainWindowTest::initTestCase() {
-  static CommandImages images;
-  EditorImages = &images;
   // Should a test forget to choose a backup folder, the copies still never
   // land beside the test programs.
   static QTemporaryDir backups;
@@ -200,11 +211,11 @@ void MainWindowTest::captionAndAboutShowTheVersion() {
   qvl::test::OnNextModal([&](QDialog* dialog) {
     auto* about = qobject_cast<AboutDialog*>(dialog);
     QVERIFY(about);
-    version = about->versionNumber->text();
-    rights = about->Copywrite->text();
-    about->OKButton->click();
+    version = about->findChild<QLabel*>(QStringLiteral("VersionNumber"))->text();
+    rights = about->findChild<QLabel*>(QStringLiteral("RightsNotice"))->text();
+    about->findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
   });
-  m.Form.HelpAboutAction->trigger();
+  m.Action("HelpAboutAction")->trigger();
   QCOMPARE(version, QStringLiteral("2.3 (Build 4.5)"));
   QVERIFY(!rights.isEmpty());
 }
@@ -218,7 +229,7 @@ void MainWindowTest::unreadableVersionIsReportedAndShowsNoAboutBox() {
   QCOMPARE(m.Dialogs.Errors(), QStringList{message});
   QCOMPARE(m.Form.windowTitle(), QStringLiteral("QVL Editor"));
   // An about box would wait for a click; the command returns at once.
-  m.Form.HelpAboutAction->trigger();
+  m.Action("HelpAboutAction")->trigger();
   QCOMPARE(m.Dialogs.Errors(), QStringList({message, message}));
   QVERIFY(!QApplication::activeModalWidget());
 }
@@ -228,36 +239,36 @@ void MainWindowTest::menusAndToolBarsInOrder() {
   const QStringList menus = Items(m.Form.menuBar());
   QCOMPARE(menus, QStringList({"&File", "Player", "Team", "Search", "Tools", "Window", "Help", "Donate"}));
   m.Options.RecentFiles = {QStringLiteral("/a/one.ROS")};
-  Pop(m.Form.FileItem);
-  QCOMPARE(Items(m.Form.FileItem), QStringList({"&Open", "|", "&Save", "C&lose", "|", "/a/one.ROS", "|", "E&xit"}));
-  QCOMPARE(Items(m.Form.PlayerItem),
+  Pop(m.Menu("FileMenu"));
+  QCOMPARE(Items(m.Menu("FileMenu")), QStringList({"&Open", "|", "&Save", "C&lose", "|", "/a/one.ROS", "|", "E&xit"}));
+  QCOMPARE(Items(m.Menu("PlayerMenu")),
            QStringList({"Select All", "|", "Edit Player(s)", "Global Edit Player(s)", "|", "Copy Player", "Paste Player"}));
-  QCOMPARE(Items(m.Form.TeamItem),
+  QCOMPARE(Items(m.Menu("TeamMenu")),
            QStringList({"Depth Chart...", "|", "Export Team", "|", "Import Team", "Import Team (Players Only)"}));
-  QCOMPARE(Items(m.Form.SearchItem), QStringList({"Search for players..."}));
-  QCOMPARE(Items(m.Form.ToolsItem), QStringList({"&Global Editor", "|", "Export As...", "|", "Options..."}));
-  QCOMPARE(Items(m.Form.ExportAsItem), QStringList({"as  Text", "as HTML", "as Excel"}));
-  QVERIFY(!m.Form.ExportAsItem->menuAction()->icon().isNull());
-  QCOMPARE(Items(m.Form.WindowItem), QStringList({"&Cascade", "Tile &Horizontally", "&Tile Vertically", "|"}));
-  QCOMPARE(Items(m.Form.HelpItem), QStringList({"About..."}));
-  QCOMPARE(Items(m.Form.DonateItem), QStringList({"Make a &Donation"}));
+  QCOMPARE(Items(m.Menu("SearchMenu")), QStringList({"Search for players..."}));
+  QCOMPARE(Items(m.Menu("ToolsMenu")), QStringList({"&Global Editor", "|", "Export As...", "|", "Options..."}));
+  QCOMPARE(Items(m.Menu("ExportAsMenu")), QStringList({"as  Text", "as HTML", "as Excel"}));
+  QVERIFY(!m.Menu("ExportAsMenu")->menuAction()->icon().isNull());
+  QCOMPARE(Items(m.Menu("WindowMenu")), QStringList({"&Cascade", "Tile &Horizontally", "&Tile Vertically", "|"}));
+  QCOMPARE(Items(m.Menu("HelpMenu")), QStringList({"About..."}));
+  QCOMPARE(Items(m.Menu("DonateMenu")), QStringList({"Make a &Donation"}));
 
-  QCOMPARE(Items(m.Form.StandardBar), QStringList({"&Open", "&Save"}));
-  QCOMPARE(Items(m.Form.PlayerBar), QStringList({"Edit Player(s)", "Global Edit Player(s)", "Copy Player", "Paste Player"}));
-  QCOMPARE(Items(m.Form.TeamBar), QStringList({"Depth Chart..."}));
-  QCOMPARE(Items(m.Form.ToolsBar), QStringList({"&Global Editor", "Options..."}));
-  QCOMPARE(Items(m.Form.SearchBar), QStringList({"Search for players..."}));
-  const QStringList titles = {m.Form.StandardBar->windowTitle(), m.Form.PlayerBar->windowTitle(),
-                              m.Form.TeamBar->windowTitle(), m.Form.ToolsBar->windowTitle(),
-                              m.Form.SearchBar->windowTitle()};
+  QCOMPARE(Items(m.Bar("StandardBar")), QStringList({"&Open", "&Save"}));
+  QCOMPARE(Items(m.Bar("PlayerBar")), QStringList({"Edit Player(s)", "Global Edit Player(s)", "Copy Player", "Paste Player"}));
+  QCOMPARE(Items(m.Bar("TeamBar")), QStringList({"Depth Chart..."}));
+  QCOMPARE(Items(m.Bar("ToolsBar")), QStringList({"&Global Editor", "Options..."}));
+  QCOMPARE(Items(m.Bar("SearchBar")), QStringList({"Search for players..."}));
+  const QStringList titles = {m.Bar("StandardBar")->windowTitle(), m.Bar("PlayerBar")->windowTitle(),
+                              m.Bar("TeamBar")->windowTitle(), m.Bar("ToolsBar")->windowTitle(),
+                              m.Bar("SearchBar")->windowTitle()};
   QCOMPARE(titles, QStringList({"Standard", "Player", "Team", "Tools", "Search"}));
   // All on one row, left to right in that order.
-  for (QToolBar* bar : {m.Form.PlayerBar, m.Form.TeamBar, m.Form.ToolsBar, m.Form.SearchBar}) {
+  for (QToolBar* bar : {m.Bar("PlayerBar"), m.Bar("TeamBar"), m.Bar("ToolsBar"), m.Bar("SearchBar")}) {
     QCOMPARE(m.Form.toolBarArea(bar), Qt::TopToolBarArea);
     QVERIFY(!m.Form.toolBarBreak(bar));
   }
-  QVERIFY(m.Form.StandardBar->x() < m.Form.PlayerBar->x());
-  QVERIFY(m.Form.ToolsBar->x() < m.Form.SearchBar->x());
+  QVERIFY(m.Bar("StandardBar")->x() < m.Bar("PlayerBar")->x());
+  QVERIFY(m.Bar("ToolsBar")->x() < m.Bar("SearchBar")->x());
 }
 
 void MainWindowTest::actionsCarryTheirTexts_data() {
@@ -313,8 +324,21 @@ void MainWindowTest::actionsCarryTheirTexts() {
   if (image < 0)
     QVERIFY(action->icon().isNull());
   else
-    QCOMPARE(action->icon().cacheKey(), EditorImages->Image(image).cacheKey());
+    QCOMPARE(action->icon().cacheKey(), Images().Image(image).cacheKey());
   if (name.startsWith("ExportGridItem")) QCOMPARE(action->data().toInt(), name.right(1).toInt());
+}
+
+void MainWindowTest::picturesComeFromTheAttachedImages() {
+  Main m(false, false);
+  QVERIFY(m.Action("OpenAction")->icon().isNull());
+  QVERIFY(m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("before.ROS"))));
+  QVERIFY(m.Form.ActiveRosterForm()->EditPlayerAction()->icon().isNull());
+
+  m.Form.AttachImages(Images());
+  QCOMPARE(m.Action("OpenAction")->icon().cacheKey(), Images().Image(CommandImages::iiOpen).cacheKey());
+  QVERIFY(m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("after.ROS"))));
+  QCOMPARE(m.Form.ActiveRosterForm()->EditPlayerAction()->icon().cacheKey(),
+           Images().Image(CommandImages::iiEditPlayer).cacheKey());
 }
 
 void MainWindowTest::withoutRosterWindowOnlyGeneralCommandsAreEnabled() {
@@ -333,19 +357,19 @@ void MainWindowTest::recentEntriesAreRebuiltEachTimeTheFileMenuOpens() {
   Main m;
   const QString longPath = QStringLiteral("/home/someone/Games/Saves/Rosters/league.ROS");
   m.Options.RecentFiles = {longPath, QStringLiteral("/s/b&c.FXG")};
-  Pop(m.Form.FileItem);
-  Pop(m.Form.FileItem);
-  QCOMPARE(m.Form.MRUItems.size(), 2);
-  QCOMPARE(m.Form.MRUItems[0]->text(),
+  Pop(m.Menu("FileMenu"));
+  Pop(m.Menu("FileMenu"));
+  QCOMPARE(m.Form.RecentFileItems().size(), 2);
+  QCOMPARE(m.Form.RecentFileItems()[0]->text(),
            QString::fromStdString(util::ShortenFileName(QDir::toNativeSeparators(longPath).toStdString(), 30)));
-  QVERIFY(m.Form.MRUItems[0]->text().size() <= 30);
-  QVERIFY(m.Form.MRUItems[0]->text().endsWith(QStringLiteral("league.ROS")));
+  QVERIFY(m.Form.RecentFileItems()[0]->text().size() <= 30);
+  QVERIFY(m.Form.RecentFileItems()[0]->text().endsWith(QStringLiteral("league.ROS")));
   // An ampersand in a name is shown, not taken as a mnemonic.
-  QCOMPARE(m.Form.MRUItems[1]->text(), QStringLiteral("/s/b&&c.FXG"));
+  QCOMPARE(m.Form.RecentFileItems()[1]->text(), QStringLiteral("/s/b&&c.FXG"));
   m.Options.RecentFiles.removeFirst();
-  Pop(m.Form.FileItem);
-  QCOMPARE(m.Form.MRUItems.size(), 1);
-  QCOMPARE(Items(m.Form.FileItem).size(), 8);
+  Pop(m.Menu("FileMenu"));
+  QCOMPARE(m.Form.RecentFileItems().size(), 1);
+  QCOMPARE(Items(m.Menu("FileMenu")).size(), 8);
 }
 
 void MainWindowTest::missingRecentFileIsDroppedAndOffersTheOpenDialog_data() {
@@ -359,9 +383,9 @@ void MainWindowTest::missingRecentFileIsDroppedAndOffersTheOpenDialog() {
   Main m;
   const QString missing = PathIn(m.Dir, QStringLiteral("gone.ROS"));
   m.Options.RecentFiles = {QStringLiteral("/x/first.ROS"), missing, QStringLiteral("/x/third.ROS")};
-  Pop(m.Form.FileItem);
+  Pop(m.Menu("FileMenu"));
   m.Dialogs.QueueAnswer(locate ? Answer::Yes : Answer::No);
-  m.Form.MRUItems[1]->trigger();
+  m.Form.RecentFileItems()[1]->trigger();
   QCOMPARE(m.Dialogs.Texts(MessageKind::Question),
            QStringList{QStringLiteral("Unable to locate \"%1\".\r\nDo you wish to locate it manually?").arg(missing)});
   QCOMPARE(m.Options.RecentFiles, QStringList({"/x/first.ROS", "/x/third.ROS"}));
@@ -380,7 +404,7 @@ void MainWindowTest::recentEntryOutsideTheListDoesNothing() {
 
 void MainWindowTest::openDialogAsksForSaveFiles() {
   Main m;
-  m.Form.OpenAction->trigger();
+  m.Action("OpenAction")->trigger();
   QCOMPARE(m.Dialogs.OpenRequests.size(), 1);
   const util::OpenFileRequest& request = m.Dialogs.OpenRequests.first();
   QCOMPARE(request.Title, QStringLiteral("Open Quorvale Game Save"));
@@ -397,7 +421,7 @@ void MainWindowTest::openFailureStopsTheBatchAndLeavesTheListAlone() {
   const QString good = RosterFile(m.Dir, QStringLiteral("good.ROS"));
   m.Options.RecentFiles = {QStringLiteral("/x/kept.ROS")};
   m.Dialogs.QueueOpenFiles({bad, good});
-  m.Form.OpenAction->trigger();
+  m.Action("OpenAction")->trigger();
   // The fixed text says nothing of the file: its name goes on a line above.
   QCOMPARE(m.Dialogs.Errors(), QStringList{bad + QStringLiteral("\r\nUnsupported File Type!")});
   QVERIFY(m.Form.RosterForms().isEmpty());
@@ -454,7 +478,7 @@ void MainWindowTest::everyWayOfOpeningRefusesAFileAlreadyOpen() {
 
   if (way == "dialog") {
     m.Dialogs.QueueOpenFiles({again});
-    m.Form.OpenAction->trigger();
+    m.Action("OpenAction")->trigger();
   } else if (way == "drop") {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(again)});
@@ -489,7 +513,7 @@ void MainWindowTest::openedFilesAreBackedUpBeforeAnythingIsWritten() {
   QCOMPARE(QString::fromStdString(roster->GameSave()->BackupFolder), m.Options.BackupFolder);
   roster->GameSave()->Players.Items(0)->Jersey = 55;
   roster->SetModified(true);
-  m.Form.SaveAction->trigger();
+  m.Action("SaveAction")->trigger();
   QVERIFY(!roster->Modified());
 
   const QDir backups(m.Options.BackupFolder);
@@ -566,19 +590,19 @@ void MainWindowTest::commandsFollowTheActiveRosterWindow() {
     QVERIFY2(!m.Action(name)->isEnabled(), name);
 
   roster->SetModified(true);
-  QVERIFY(m.Form.SaveAction->isEnabled());
-  m.Form.SaveAction->trigger();
+  QVERIFY(m.Action("SaveAction")->isEnabled());
+  m.Action("SaveAction")->trigger();
   QCOMPARE(m.Dialogs.Texts(MessageKind::Message),
            QStringList{QStringLiteral("Save Complete. File still needs to\r\nbe re-signed in order to work in game.")});
   QVERIFY(!roster->Modified());
-  QVERIFY(!m.Form.SaveAction->isEnabled());
+  QVERIFY(!m.Action("SaveAction")->isEnabled());
 
-  m.Form.WindowClose1->trigger();
+  m.Action("WindowClose1")->trigger();
   Settle();
   QVERIFY(m.Form.RosterForms().isEmpty());
-  QVERIFY(!m.Form.WindowClose1->isEnabled());
-  QVERIFY(!m.Form.SelectAllAction->isEnabled());
-  QVERIFY(!m.Form.WindowCascade1->isEnabled());
+  QVERIFY(!m.Action("WindowClose1")->isEnabled());
+  QVERIFY(!m.Action("SelectAllAction")->isEnabled());
+  QVERIFY(!m.Action("WindowCascade1")->isEnabled());
 }
 
 void MainWindowTest::recentEntryAlreadyOpenIsNotOpenedAgain() {
@@ -588,8 +612,8 @@ void MainWindowTest::recentEntryAlreadyOpenIsNotOpenedAgain() {
   m.Form.OpenFile(file);
   m.Form.OpenFile(other);
   QCOMPARE(m.Options.RecentFiles, QStringList({other, file}));
-  Pop(m.Form.FileItem);
-  m.Form.MRUItems[1]->trigger();
+  Pop(m.Menu("FileMenu"));
+  m.Form.RecentFileItems()[1]->trigger();
   QCOMPARE(m.Dialogs.Texts(MessageKind::Information),
            QStringList{QStringLiteral("File \"%1\" is already open.").arg(file)});
   QCOMPARE(m.Form.RosterForms().size(), 2);
@@ -608,22 +632,22 @@ void MainWindowTest::selectAllShortcutSelectsEveryPlayer() {
   m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("a.ROS"), 4));
   RosterWindow* roster = m.Form.ActiveRosterForm();
   QCOMPARE(roster->SelectedCount(), 0);
-  QVERIFY(!m.Form.EditPlayerAction->isEnabled());
+  QVERIFY(!m.Action("EditPlayerAction")->isEnabled());
   QApplication::setActiveWindow(&m.Form);
   QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &m.Form, Qt::Key_A, Qt::ControlModifier);
   QCOMPARE(roster->SelectedCount(), 4);
   QCOMPARE(m.Dialogs.Messages.size(), 0);
   // The editing commands follow the selection; the roster window's own
   // Edit Player(s) shows the main window's picture.
-  QVERIFY(m.Form.EditPlayerAction->isEnabled());
-  QVERIFY(m.Form.GlobalEditPlayerAction->isEnabled());
-  QVERIFY(m.Form.GlobalEditAction->isEnabled());
+  QVERIFY(m.Action("EditPlayerAction")->isEnabled());
+  QVERIFY(m.Action("GlobalEditPlayerAction")->isEnabled());
+  QVERIFY(m.Action("GlobalEditAction")->isEnabled());
   QVERIFY(!roster->EditPlayerAction()->icon().isNull());
   auto ran = qvl::test::OnNextModal([](QDialog* dialog) {
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Quorvale Global Editor"));
     dialog->reject();
   });
-  m.Form.GlobalEditPlayerAction->trigger();
+  m.Action("GlobalEditPlayerAction")->trigger();
   QVERIFY(*ran);
   QVERIFY(!roster->Modified());
 }
@@ -633,10 +657,11 @@ void MainWindowTest::exportAsItemsExportTheActiveWindowInTheirKind() {
   m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("a.ROS"), 4));
   const QStringList suffixes = {"txt", "html", "xls"};
   for (int tag = 0; tag < 3; ++tag) {
-    QVERIFY(m.Form.ExportGridItems[tag]->isEnabled());
+    QAction* item = m.Action(qPrintable(QStringLiteral("ExportGridItem%1").arg(tag)));
+    QVERIFY(item->isEnabled());
     const QString target = PathIn(m.Dir, QStringLiteral("grid"));
     m.Dialogs.QueueSaveFile(target);
-    m.Form.ExportGridItems[tag]->trigger();
+    item->trigger();
     QVERIFY2(QFileInfo(target + "." + suffixes[tag]).size() > 0, qPrintable(suffixes[tag]));
     QCOMPARE(m.Dialogs.SaveRequests.last().FileName, PathIn(m.Dir, QStringLiteral("a.") + suffixes[tag]));
   }
@@ -656,7 +681,7 @@ void MainWindowTest::exitAsksEveryWindowAndMayBeRefused() {
   // program goes on.
   m.Dialogs.QueueAnswer(Answer::No);
   m.Dialogs.QueueAnswer(Answer::Cancel);
-  m.Form.ExitAction->trigger();
+  m.Action("ExitAction")->trigger();
   Settle();
   QVERIFY(m.Form.isVisible());
   QCOMPARE(m.Dialogs.Texts(MessageKind::Question).size(), 2);
@@ -700,20 +725,20 @@ void MainWindowTest::windowMenuListsAndActivatesRosterWindows() {
   Main m;
   m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("a.ROS")));
   m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("b.ROS")));
-  Pop(m.Form.WindowItem);
-  QCOMPARE(m.Form.OpenWindowItems.size(), 2);
-  QCOMPARE(m.Form.OpenWindowItems[0]->text(), QStringLiteral("&1 a.ROS"));
-  QCOMPARE(m.Form.OpenWindowItems[1]->text(), QStringLiteral("&2 b.ROS"));
+  Pop(m.Menu("WindowMenu"));
+  QCOMPARE(m.Form.OpenWindowItems().size(), 2);
+  QCOMPARE(m.Form.OpenWindowItems()[0]->text(), QStringLiteral("&1 a.ROS"));
+  QCOMPARE(m.Form.OpenWindowItems()[1]->text(), QStringLiteral("&2 b.ROS"));
   m.Form.RosterForms().first()->SetModified(true);
-  Pop(m.Form.WindowItem);
-  QCOMPARE(m.Form.OpenWindowItems[0]->text(), QStringLiteral("&1 a.ROS*"));
-  QVERIFY(!m.Form.OpenWindowItems[0]->isChecked());
-  QVERIFY(m.Form.OpenWindowItems[1]->isChecked());
-  m.Form.OpenWindowItems[0]->trigger();
+  Pop(m.Menu("WindowMenu"));
+  QCOMPARE(m.Form.OpenWindowItems()[0]->text(), QStringLiteral("&1 a.ROS*"));
+  QVERIFY(!m.Form.OpenWindowItems()[0]->isChecked());
+  QVERIFY(m.Form.OpenWindowItems()[1]->isChecked());
+  m.Form.OpenWindowItems()[0]->trigger();
   QCOMPARE(m.Form.ActiveRosterForm(), m.Form.RosterForms().first());
-  Pop(m.Form.WindowItem);
-  QVERIFY(m.Form.OpenWindowItems[0]->isChecked());
-  QCOMPARE(Items(m.Form.WindowItem).size(), 6);
+  Pop(m.Menu("WindowMenu"));
+  QVERIFY(m.Form.OpenWindowItems()[0]->isChecked());
+  QCOMPARE(Items(m.Menu("WindowMenu")).size(), 6);
 }
 
 void MainWindowTest::tilingArrangesTheWindows() {
@@ -723,15 +748,15 @@ void MainWindowTest::tilingArrangesTheWindows() {
   const QList<QMdiSubWindow*> windows = m.Form.MdiArea()->subWindowList();
   const QSize area = m.Form.MdiArea()->viewport()->size();
 
-  m.Form.WindowTileHorizontal1->trigger();
+  m.Action("WindowTileHorizontal1")->trigger();
   QCOMPARE(windows[0]->geometry(), QRect(0, 0, area.width(), area.height() / 2));
   QCOMPARE(windows[1]->geometry(), QRect(0, area.height() / 2, area.width(), area.height() - area.height() / 2));
 
-  m.Form.WindowTileVertical1->trigger();
+  m.Action("WindowTileVertical1")->trigger();
   QCOMPARE(windows[0]->geometry(), QRect(0, 0, area.width() / 2, area.height()));
   QCOMPARE(windows[1]->geometry(), QRect(area.width() / 2, 0, area.width() - area.width() / 2, area.height()));
 
-  m.Form.WindowCascade1->trigger();
+  m.Action("WindowCascade1")->trigger();
   QVERIFY(windows[0]->geometry().topLeft() != windows[1]->geometry().topLeft());
   QVERIFY(!windows[0]->isMaximized() && !windows[1]->isMaximized());
 }

@@ -52,6 +52,18 @@ QString Touch(const TempDir& dir, const QString& name) {
   return path;
 }
 
+// A control of the options dialog, by its name.
+template <typename T>
+T* Control(const OptionsDialog& form, const char* name) {
+  T* control = form.findChild<T*>(QLatin1String(name));
+  if (!control) qFatal("options dialog has no control %s", name);
+  return control;
+}
+
+QCheckBox* LargeValuesBox(const OptionsDialog& form) { return Control<QCheckBox>(form, "cbLargeValues"); }
+QCheckBox* AutoBackupBox(const OptionsDialog& form) { return Control<QCheckBox>(form, "cbAutoBackup"); }
+QPushButton* Button(const OptionsDialog& form, const char* name) { return Control<QPushButton>(form, name); }
+
 }  // namespace
 
 class OptionsTest : public QObject {
@@ -329,10 +341,10 @@ void OptionsTest::dialogCopiesBackOnlyOnOk() {
   OptionsDialog form(options);
   bool shownState = !initial;
   qvl::test::OnNextModal([&](QDialog*) {
-    shownState = form.cb199->isChecked();
-    QTest::mouseClick(form.cb199, Qt::LeftButton);
-    if (close == "ok") QTest::mouseClick(form.btnOK, Qt::LeftButton);
-    if (close == "cancel") QTest::mouseClick(form.btnCancel, Qt::LeftButton);
+    shownState = LargeValuesBox(form)->isChecked();
+    QTest::mouseClick(LargeValuesBox(form), Qt::LeftButton);
+    if (close == "ok") QTest::mouseClick(Button(form, "btnOK"), Qt::LeftButton);
+    if (close == "cancel") QTest::mouseClick(Button(form, "btnCancel"), Qt::LeftButton);
     if (close == "escape") QTest::keyClick(&form, Qt::Key_Escape);
     if (close == "close") form.close();
   });
@@ -347,16 +359,16 @@ void OptionsTest::dialogShowsTheFlags() {
   options.AutoBackup = true;
   OptionsDialog form(options);
   QCOMPARE(form.windowTitle(), QStringLiteral("Quorvale Options"));
-  QCOMPARE(form.cb199->text(), QStringLiteral("Large Attribute &Values:"));
-  QCOMPARE(form.cb199->toolTip(), QStringLiteral("When checked, enables attributes values up to 127"));
-  QCOMPARE(form.cbAutoBackup->text(), QStringLiteral("&Auto-Backup Files:"));
-  QCOMPARE(form.cbAutoBackup->toolTip(),
+  QCOMPARE(LargeValuesBox(form)->text(), QStringLiteral("Large Attribute &Values:"));
+  QCOMPARE(LargeValuesBox(form)->toolTip(), QStringLiteral("When checked, enables attributes values up to 127"));
+  QCOMPARE(AutoBackupBox(form)->text(), QStringLiteral("&Auto-Backup Files:"));
+  QCOMPARE(AutoBackupBox(form)->toolTip(),
            QStringLiteral("Automatically copy opened file to backup folder in case editing causes corruption"));
-  QVERIFY(form.cbAutoBackup->isEnabled());
+  QVERIFY(AutoBackupBox(form)->isEnabled());
   qvl::test::OnNextModal([&](QDialog*) {
-    QVERIFY(form.cbAutoBackup->isChecked());
-    QTest::mouseClick(form.cbAutoBackup, Qt::LeftButton);
-    QTest::keyClick(form.cb199, Qt::Key_Return);
+    QVERIFY(AutoBackupBox(form)->isChecked());
+    QTest::mouseClick(AutoBackupBox(form), Qt::LeftButton);
+    QTest::keyClick(LargeValuesBox(form), Qt::Key_Return);
   });
   QVERIFY(form.Execute());
   QVERIFY(!options.AutoBackup);
@@ -376,15 +388,15 @@ void OptionsTest::dialogShowsAndOpensTheBackupFolder() {
   auto run = [&](const QString& setting, const std::function<void(OptionsDialog&)>& act) {
     options.BackupFolder = setting;
     OptionsDialog form(options);
-    form.OpenUrl = [&](const QUrl& url) {
+    form.SetFolderOpener([&](const QUrl& url) {
       opened.append(url);
       return opens;
-    };
+    });
     QString shown;
     qvl::test::OnNextModal([&](QDialog*) {
-      shown = form.edBackupFolder->text();
+      shown = Control<QLineEdit>(form, "edBackupFolder")->text();
       act(form);
-      form.btnCancel->click();
+      Button(form, "btnCancel")->click();
     });
     form.Execute();
     return shown;
@@ -396,7 +408,7 @@ void OptionsTest::dialogShowsAndOpensTheBackupFolder() {
   QVERIFY(opened.isEmpty());
   QVERIFY(!QFileInfo::exists(byDefault));
   const QString chosen = dir.filePath(QStringLiteral("Backups"));
-  QCOMPARE(run(chosen, [](OptionsDialog& form) { QTest::mouseClick(form.btnOpenBackupFolder, Qt::LeftButton); }),
+  QCOMPARE(run(chosen, [](OptionsDialog& form) { QTest::mouseClick(Button(form, "btnOpenBackupFolder"), Qt::LeftButton); }),
            QDir::toNativeSeparators(chosen));
   QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(chosen)});
   QVERIFY(QFileInfo(chosen).isDir());
@@ -404,10 +416,10 @@ void OptionsTest::dialogShowsAndOpensTheBackupFolder() {
 
   // A folder that cannot be shown, or made, is named in an error.
   opens = false;
-  run(chosen, [](OptionsDialog& form) { form.btnOpenBackupFolder->click(); });
+  run(chosen, [](OptionsDialog& form) { Button(form, "btnOpenBackupFolder")->click(); });
   const QString blocked = dir.filePath(QStringLiteral("file"));
   WriteFile(blocked, "x");
-  run(blocked + QStringLiteral("/Backups"), [](OptionsDialog& form) { form.btnOpenBackupFolder->click(); });
+  run(blocked + QStringLiteral("/Backups"), [](OptionsDialog& form) { Button(form, "btnOpenBackupFolder")->click(); });
   QCOMPARE(opened.size(), 2);
   QCOMPARE(dialogs.Errors(), QStringList({QStringLiteral("Cannot open the folder \"%1\".").arg(QDir::toNativeSeparators(chosen)),
                                           QStringLiteral("Cannot create the folder \"%1\".")

@@ -4,6 +4,7 @@
 // export file.
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -19,6 +20,7 @@
 #include "data/GridColumns.h"
 #include "data/MemoryStream.h"
 #include "editors/AttributeRow.h"
+#include "shell/Options.h"
 #include "shell/RosterWindow.h"
 #include "grid/PlayerGrid.h"
 #include "support/DemoFiles.h"
@@ -212,6 +214,41 @@ class RosterEditTest : public QObject {
     form->GlobalEdit();
     QVERIFY(*ran);
     QVERIFY(form->Modified());
+  }
+
+  // The editors a window opens allow the attribute range of the options as
+  // they are when the editor opens, not as they were when the window did.
+  void editorsTakeTheAttributeRangeOfTheOptions() {
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    Options options(QString::fromStdString((dir / "QuorvaleOptions.ini").string()));
+    RosterWindow* form = OpenGameSaveForm(Area, WriteDemoFile(dir), &options);
+    Select(form, {form->GameSave()->Players.Items(5)});
+    for (const bool large : {true, false}) {
+      options.LargeValues = large;
+      QStringList globalRanges;
+      auto readGlobalRange = [&globalRanges](QDialog* dialog) {
+        globalRanges.append(dialog->findChild<QLabel*>(QStringLiteral("lblAttributeRange"))->text());
+        dialog->findChild<QPushButton*>(QStringLiteral("sbExit"))->click();
+      };
+      auto ran = OnNextModal(readGlobalRange);
+      form->GlobalEdit();
+      QVERIFY(*ran);
+      ran = OnNextModal(readGlobalRange);
+      form->GlobalEditSelected();
+      QVERIFY(*ran);
+      const QString expected = large ? QStringLiteral("0 - 127") : QStringLiteral("0 - 99");
+      QCOMPARE(globalRanges, QStringList({expected, expected}));
+
+      int playerMax = -1;
+      ran = OnNextModal([&playerMax](QDialog* dialog) {
+        playerMax = dialog->findChild<AttributeRow*>(QStringLiteral("AttributeFrame1"))->TrackBar()->maximum();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+      });
+      form->EditPlayers();
+      QVERIFY(*ran);
+      QCOMPARE(playerMax, large ? 127 : 99);
+    }
   }
 
   void exportPlayerWritesTheFirstSelectedRecord() {
