@@ -1,7 +1,7 @@
 #include "editors/AttributeRow.h"
 
-#include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -13,12 +13,12 @@ namespace qvlgui {
 
 namespace {
 
-// Design places of the parts within the 418-pixel row. The name stretches
-// with the row; the value and the bar keep their distance to its right edge.
-constexpr int NameLeft = 3, NameTop = 7, NameWidth = 148, LabelHeight = 16;
-constexpr int ValueLeft = 125, ValueWidth = 27;
-constexpr int BarLeft = 147, BarTop = 1, BarWidth = 257, BarHeight = 27;
-constexpr int ComboLeft = 154, ComboWidth = 145, ComboHeight = 24;
+// The parts within the row: the name from the left margin up to the bar,
+// which keeps its width and its distance to the right edge; the value sits
+// on the right end of the name. Name and value are centred on the bar.
+constexpr int LeftMargin = 3, TopMargin = 1, RightMargin = 14;
+constexpr int LabelHeight = 16, ValueWidth = 22;
+constexpr int BarWidth = 257, BarHeight = 27;
 
 // The styled groove shows the filled range, but a style sheet also stops
 // the style from drawing tick marks; they are drawn here, one every
@@ -54,8 +54,7 @@ AttributeRow::AttributeRow(QWidget* parent)
     : QFrame(parent),
       FAttribute(new QLabel(this)),
       FValue(new QLabel(this)),
-      FTrackBar(new TickedSlider(Qt::Horizontal, this)),
-      cbCombo(new QComboBox(this)) {
+      FTrackBar(new TickedSlider(Qt::Horizontal, this)) {
   resize(DesignWidth, DesignHeight);
   QFont rowFont = font();
   rowFont.setPixelSize(11);
@@ -95,10 +94,7 @@ AttributeRow::AttributeRow(QWidget* parent)
   FTrackBar->installEventFilter(this);
   connect(FTrackBar, &QSlider::valueChanged, this, [this] { FTrackBarChange(); });
 
-  cbCombo->setObjectName(QStringLiteral("cbCombo"));
-  cbCombo->hide();
-
-  PlaceParts();
+  BuildLayout();
   FTrackBarChange();
 }
 
@@ -159,17 +155,20 @@ bool AttributeRow::eventFilter(QObject* watched, QEvent* event) {
   return QFrame::eventFilter(watched, event);
 }
 
-void AttributeRow::resizeEvent(QResizeEvent* event) {
-  QFrame::resizeEvent(event);
-  PlaceParts();
-}
+void AttributeRow::BuildLayout() {
+  // A long name is cut off rather than pushing the bar out of the row.
+  FAttribute->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  FAttribute->setFixedHeight(LabelHeight);
+  FValue->setFixedSize(ValueWidth, LabelHeight);
+  FTrackBar->setFixedSize(BarWidth, BarHeight);
 
-void AttributeRow::PlaceParts() {
-  const int grow = width() - DesignWidth;
-  FAttribute->setGeometry(NameLeft, NameTop, NameWidth + grow, LabelHeight);
-  FValue->setGeometry(ValueLeft + grow, NameTop, ValueWidth, LabelHeight);
-  FTrackBar->setGeometry(BarLeft + grow, BarTop, BarWidth, BarHeight);
-  cbCombo->setGeometry(ComboLeft + grow, BarTop, ComboWidth, ComboHeight);
+  auto* layout = new QGridLayout(this);
+  layout->setContentsMargins(LeftMargin, TopMargin, RightMargin, 0);
+  layout->setSpacing(0);
+  layout->addWidget(FAttribute, 0, 0, Qt::AlignVCenter);
+  layout->addWidget(FValue, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
+  layout->addWidget(FTrackBar, 0, 1, Qt::AlignVCenter);
+  layout->setColumnStretch(0, 1);
   // The value sits above the name's right end; keep it readable.
   FValue->raise();
 }

@@ -8,7 +8,6 @@
 #include <QString>
 #include <functional>
 
-class QComboBox;
 class QLabel;
 class QSlider;
 
@@ -19,7 +18,8 @@ class AttributeRow : public QFrame {
 
  public:
   // Design size; the owner may widen the row, which moves the value and the
-  // bar to the right and gives the name more room.
+  // bar to the right and gives the name more room. The bar takes 28 pixels
+  // of the height, so an owner may also stack rows closer than this.
   static constexpr int DesignWidth = 418;
   static constexpr int DesignHeight = 31;
 
@@ -52,7 +52,6 @@ class AttributeRow : public QFrame {
   QSlider* TrackBar() const { return FTrackBar; }
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
 
@@ -60,12 +59,11 @@ class AttributeRow : public QFrame {
   void FTrackBarChange();
   void FrameEnter();
   void FrameExit();
-  void PlaceParts();
+  void BuildLayout();
 
   QLabel* FAttribute;
   QLabel* FValue;
   QSlider* FTrackBar;
-  QComboBox* cbCombo;  // part of the row's design; never filled or shown
   bool FUpdating = false;
   bool FUserChanged = false;
 };
