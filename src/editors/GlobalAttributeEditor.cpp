@@ -30,12 +30,16 @@ constexpr int kClientHeight = 395;
 // Selected-players mode hides the tier list and gives the window half of
 // its width back.
 constexpr int kSelectedModeNarrowing = 63;
-constexpr int kListTop = 50;
-constexpr int kListHeight = 263;
+// The edge margin and the widths that stay; the positions list takes what
+// is left (126 pixels in all-players mode).
+constexpr int kMargin = 8;
+constexpr int kLabelHeight = 15;
 constexpr int kTierListWidth = 126;
-constexpr int kPositionListWidth = 126;
 constexpr int kAttributeListWidth = 153;
 constexpr int kListGap = 7;
+constexpr int kRightColumnWidth = 155;
+constexpr int kButtonWidth = 75, kButtonHeight = 25;
+constexpr int kBottomPanelHeight = 41;
 
 const char* const kTeamMessage = "You must select at least 1 team.";
 const char* const kPositionMessage = "You must select at least 1 position.";
@@ -110,38 +114,67 @@ void GlobalAttributeEditor::FormCreate() {
   font.setPixelSize(11);
   setFont(font);
 
+  BuildHeader();
+  BuildCheckLists();
+  BuildTypeGroups();
+  BuildLimitsGroup();
+  BuildValueGroup();
+  BuildActionsAndButtons();
+  BuildBottomPanel();
+
+  connect(FTypeButtons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+    if (checked) rgTypeClick();
+  });
+  connect(ByValueEdit, &util::ValidatedEdit::textChanged, this, &GlobalAttributeEditor::UpdateActions);
+
+  setFixedSize(kClientWidth, kClientHeight);
+  BuildLayout();
+  rgTypeClick();
+}
+
+void GlobalAttributeEditor::BuildHeader() {
   lblTypeHeader = new QLabel(QStringLiteral("Player Attibutes"), this);
   lblTypeHeader->setObjectName(QStringLiteral("lblTypeHeader"));
   lblTypeHeader->setAlignment(Qt::AlignCenter);
-  QFont headerFont = font;
+  QFont headerFont = font();
   headerFont.setPixelSize(13);
   headerFont.setBold(true);
   lblTypeHeader->setFont(headerFont);
+  lblTypeHeader->setFixedHeight(18);
   HeaderLine = new QFrame(this);
+  HeaderLine->setObjectName(QStringLiteral("HeaderLine"));
   HeaderLine->setFrameShape(QFrame::HLine);
   HeaderLine->setFrameShadow(QFrame::Sunken);
+  HeaderLine->setFixedHeight(3);
+}
 
-  // The three check lists, each with its label and its "Unselect All".
-  auto makeList = [this](const QString& caption, const QString& name, QLabel*& label, QAction*& unselect,
-                         const QString& unselectName) {
-    auto* list = new QListWidget(this);
-    list->setObjectName(name);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    label = new QLabel(caption, this);
-    label->setBuddy(list);
-    unselect = new QAction(QStringLiteral("Unselect All"), list);
-    unselect->setObjectName(unselectName);
-    list->addAction(unselect);
-    list->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(unselect, &QAction::triggered, this, [this, list] { UnselectAll(list); });
-    return list;
-  };
-  clbTiers = makeList(QStringLiteral("&Tiers"), QStringLiteral("clbTiers"), lblTiers, DeselectAll1,
-                      QStringLiteral("DeselectAll1"));
-  clbPositions = makeList(QStringLiteral("&Positions"), QStringLiteral("clbPositions"), lblPositions, UnselectAll1,
-                          QStringLiteral("UnselectAll1"));
-  clbAttributes = makeList(QStringLiteral("&Attributes"), QStringLiteral("clbAttributes"), lblAttributes,
-                           UnselectAll2, QStringLiteral("UnselectAll2"));
+// One check list with its label and its "Unselect All".
+QListWidget* GlobalAttributeEditor::BuildCheckList(const QString& caption, const QString& name, QLabel*& label,
+                                                   QAction*& unselect, const QString& unselectName) {
+  auto* list = new QListWidget(this);
+  list->setObjectName(name);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  label = new QLabel(caption, this);
+  label->setObjectName(QStringLiteral("lbl") + name.mid(3));
+  label->setBuddy(list);
+  label->setFixedHeight(kLabelHeight);
+  unselect = new QAction(QStringLiteral("Unselect All"), list);
+  unselect->setObjectName(unselectName);
+  list->addAction(unselect);
+  list->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(unselect, &QAction::triggered, this, [this, list] { UnselectAll(list); });
+  return list;
+}
+
+void GlobalAttributeEditor::BuildCheckLists() {
+  clbTiers = BuildCheckList(QStringLiteral("&Tiers"), QStringLiteral("clbTiers"), lblTiers, FUnselectTiers,
+                            QStringLiteral("UnselectTiers"));
+  clbPositions = BuildCheckList(QStringLiteral("&Positions"), QStringLiteral("clbPositions"), lblPositions,
+                                FUnselectPositions, QStringLiteral("UnselectPositions"));
+  clbAttributes = BuildCheckList(QStringLiteral("&Attributes"), QStringLiteral("clbAttributes"), lblAttributes,
+                                 FUnselectAttributes, QStringLiteral("UnselectAttributes"));
+  clbTiers->setFixedWidth(kTierListWidth);
+  clbAttributes->setFixedWidth(kAttributeListWidth);
 
   // Tier item k stands for tier code k; item 0 "-" is both the select-all
   // item and tier code 0.
@@ -156,12 +189,18 @@ void GlobalAttributeEditor::FormCreate() {
           [this](QListWidgetItem* item) { clbPositionsClickCheck(clbPositions, clbPositions->row(item)); });
   connect(clbAttributes, &QListWidget::itemChanged, this,
           [this](QListWidgetItem* item) { clbAttributesClickCheck(clbAttributes->row(item)); });
+}
 
+void GlobalAttributeEditor::BuildTypeGroups() {
   rbPercentage = new QRadioButton(QStringLiteral("Percenta&ge"));
+  rbPercentage->setObjectName(QStringLiteral("rbPercentage"));
   rbEqual = new QRadioButton(QStringLiteral("E&qual"));
+  rbEqual->setObjectName(QStringLiteral("rbEqual"));
   rbFixed = new QRadioButton(QStringLiteral("Fi&xed"));
+  rbFixed->setObjectName(QStringLiteral("rbFixed"));
   rgType = RadioGroup(QStringLiteral("Type  "), {rbPercentage, rbEqual, rbFixed}, this);
   rgType->setObjectName(QStringLiteral("rgType"));
+  rgType->setFixedHeight(84);
   FTypeButtons = new QButtonGroup(this);
   FTypeButtons->addButton(rbPercentage, static_cast<int>(qvl::UpdateType::utPercentage));
   FTypeButtons->addButton(rbEqual, static_cast<int>(qvl::UpdateType::utEqual));
@@ -169,22 +208,30 @@ void GlobalAttributeEditor::FormCreate() {
   rbFixed->setChecked(true);
 
   rbPlus = new QRadioButton(QStringLiteral("+ P&lus"));
+  rbPlus->setObjectName(QStringLiteral("rbPlus"));
   rbMinus = new QRadioButton(QStringLiteral("- &Minus"));
+  rbMinus->setObjectName(QStringLiteral("rbMinus"));
   rgPlusMinus = RadioGroup(QStringLiteral("Add/Subtract "), {rbPlus, rbMinus}, this);
   rgPlusMinus->setObjectName(QStringLiteral("rgPlusMinus"));
+  rgPlusMinus->setFixedHeight(64);
   rbPlus->setChecked(true);
+}
 
-  LimiTcxGroupBox = new QGroupBox(QStringLiteral("Limits "), this);
-  LimiTcxGroupBox->setObjectName(QStringLiteral("LimiTcxGroupBox"));
-  lblMin = new QLabel(QStringLiteral("M&in"), LimiTcxGroupBox);
-  lblMax = new QLabel(QStringLiteral("M&ax"), LimiTcxGroupBox);
-  MinValue = NumberBox(49, LimiTcxGroupBox);
+void GlobalAttributeEditor::BuildLimitsGroup() {
+  FLimitsGroupBox = new QGroupBox(QStringLiteral("Limits "), this);
+  FLimitsGroupBox->setObjectName(QStringLiteral("LimitsGroupBox"));
+  FLimitsGroupBox->setFixedHeight(70);
+  lblMin = new QLabel(QStringLiteral("M&in"), FLimitsGroupBox);
+  lblMin->setObjectName(QStringLiteral("lblMin"));
+  lblMax = new QLabel(QStringLiteral("M&ax"), FLimitsGroupBox);
+  lblMax->setObjectName(QStringLiteral("lblMax"));
+  MinValue = NumberBox(49, FLimitsGroupBox);
   MinValue->setObjectName(QStringLiteral("MinValue"));
-  MaxValue = NumberBox(49, LimiTcxGroupBox);
+  MaxValue = NumberBox(49, FLimitsGroupBox);
   MaxValue->setObjectName(QStringLiteral("MaxValue"));
   lblMin->setBuddy(MinValue);
   lblMax->setBuddy(MaxValue);
-  auto* limits = new QGridLayout(LimiTcxGroupBox);
+  auto* limits = new QGridLayout(FLimitsGroupBox);
   limits->setContentsMargins(10, 4, 6, 6);
   limits->setHorizontalSpacing(8);
   limits->setVerticalSpacing(4);
@@ -193,16 +240,23 @@ void GlobalAttributeEditor::FormCreate() {
   limits->addWidget(lblMax, 1, 0);
   limits->addWidget(MaxValue, 1, 1);
   limits->setColumnStretch(2, 1);
+}
 
+void GlobalAttributeEditor::BuildValueGroup() {
   ValueGroupBox = new QGroupBox(QStringLiteral("Value "), this);
   ValueGroupBox->setObjectName(QStringLiteral("ValueGroupBox"));
   ByValueEdit = NumberBox(121, ValueGroupBox);
   ByValueEdit->setObjectName(QStringLiteral("ByValueEdit"));
+  // The group takes the height left below the others, less than its
+  // contents would ask for.
+  ValueGroupBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   auto* value = new QHBoxLayout(ValueGroupBox);
   value->setContentsMargins(10, 2, 6, 6);
   value->addWidget(ByValueEdit);
   value->addStretch();
+}
 
+void GlobalAttributeEditor::BuildActionsAndButtons() {
   UpdateAction = new QAction(QStringLiteral("&Update"), this);
   UpdateAction->setObjectName(QStringLiteral("UpdateAction"));
   connect(UpdateAction, &QAction::triggered, this,
@@ -217,13 +271,20 @@ void GlobalAttributeEditor::FormCreate() {
   btnReset = new QPushButton(QStringLiteral("&Reset"), this);
   btnReset->setObjectName(QStringLiteral("btnReset"));
   connect(btnReset, &QPushButton::clicked, this, &GlobalAttributeEditor::btnResetClick);
+}
 
+// The strip along the bottom edge: a line, the attribute range at the left
+// and Exit at the right.
+void GlobalAttributeEditor::BuildBottomPanel() {
   BottomPanel = new QWidget(this);
+  BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
+  BottomPanel->setFixedHeight(kBottomPanelHeight);
   auto* panelLine = new QFrame(BottomPanel);
   panelLine->setFrameShape(QFrame::HLine);
   panelLine->setFrameShadow(QFrame::Sunken);
-  panelLine->setGeometry(0, 0, 2000, 2);
+  panelLine->setFixedHeight(2);
   lblRangeCaption = new QLabel(QStringLiteral("Attribute Range:"), BottomPanel);
+  lblRangeCaption->setObjectName(QStringLiteral("lblRangeCaption"));
   QPalette red = lblRangeCaption->palette();
   red.setColor(QPalette::WindowText, Qt::red);
   lblRangeCaption->setPalette(red);
@@ -231,59 +292,103 @@ void GlobalAttributeEditor::FormCreate() {
   lblAttributeRange->setObjectName(QStringLiteral("lblAttributeRange"));
   lblAttributeRange->setText(QString::number(FRange.MinAttributeValue) + QStringLiteral(" - ") +
                              QString::number(FRange.MaxAttributeValue));
+  lblAttributeRange->setFixedWidth(80);
   sbExit = new QPushButton(BottomPanel);
   sbExit->setObjectName(QStringLiteral("sbExit"));
   BindButton(sbExit, ExitAction);
-  for (QPushButton* button : {btnModify, btnReset, sbExit}) button->setAutoDefault(false);
+  for (QPushButton* button : {btnModify, btnReset, sbExit}) {
+    button->setAutoDefault(false);
+    button->setFixedSize(kButtonWidth, kButtonHeight);
+  }
 
-  connect(FTypeButtons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-    if (checked) rgTypeClick();
-  });
-  connect(ByValueEdit, &util::ValidatedEdit::textChanged, this, &GlobalAttributeEditor::UpdateActions);
-
-  setFixedSize(kClientWidth, kClientHeight);
-  ArrangeControls();
-  rgTypeClick();
+  auto* range = new QHBoxLayout;
+  range->setContentsMargins(10, 6, kMargin, 8);
+  range->setSpacing(5);
+  range->addWidget(lblRangeCaption);
+  range->addWidget(lblAttributeRange);
+  range->addStretch();
+  range->addWidget(sbExit);
+  auto* panel = new QVBoxLayout(BottomPanel);
+  panel->setContentsMargins(0, 0, 0, 0);
+  panel->setSpacing(0);
+  panel->addWidget(panelLine);
+  panel->addLayout(range);
 }
 
-// Places every control for the current width. Lists, groups and buttons
-// keep their distance to the right edge, so the narrower window of
-// selected-players mode moves them all left together; the positions list
-// then also takes the tier list's place.
-void GlobalAttributeEditor::ArrangeControls() {
-  const int w = width();
-  auto right = [w](int distance) { return w - distance; };
-  const int attributesLeft = right(kClientWidth - 274);
-  const int positionsLeft = FSelectedMode ? 15 : attributesLeft - kListGap - kPositionListWidth;
-  const int positionsWidth = attributesLeft - kListGap - positionsLeft;
-  const int tiersLeft = positionsLeft - kListGap - kTierListWidth;
+// Top to bottom: the header with its line, the check lists beside the
+// column of groups, the Update and Reset buttons, the bottom panel. The
+// lists, groups and buttons keep their distance to the right edge, so the
+// narrower window of selected-players mode moves them all left together;
+// the positions list takes what is left.
+void GlobalAttributeEditor::BuildLayout() {
+  auto* body = new QHBoxLayout;
+  body->setSpacing(kMargin);
+  body->addLayout(CheckListsLayout(), 1);
+  body->addLayout(RightColumnLayout());
 
-  lblTypeHeader->setGeometry(8, 5, w - 16, 18);
-  HeaderLine->setGeometry(8, 25, w - 16, 3);
+  auto* content = new QVBoxLayout;
+  content->setContentsMargins(kMargin, 5, kMargin, 0);
+  content->setSpacing(0);
+  content->addWidget(lblTypeHeader);
+  content->addSpacing(2);
+  content->addWidget(HeaderLine);
+  content->addSpacing(5);
+  content->addLayout(body, 1);
+  content->addSpacing(kMargin);
+  content->addLayout(ButtonRowLayout());
+  content->addSpacing(kMargin);
 
-  lblTiers->setGeometry(tiersLeft, 33, kTierListWidth, 15);
-  clbTiers->setGeometry(tiersLeft, kListTop, kTierListWidth, kListHeight);
-  lblPositions->setGeometry(positionsLeft, 33, positionsWidth, 15);
-  clbPositions->setGeometry(positionsLeft, kListTop, positionsWidth, kListHeight);
-  lblAttributes->setGeometry(attributesLeft, 33, kAttributeListWidth, 15);
-  clbAttributes->setGeometry(attributesLeft, kListTop, kAttributeListWidth, kListHeight);
+  auto* window = new QVBoxLayout(this);
+  window->setContentsMargins(0, 0, 0, 0);
+  window->setSpacing(0);
+  window->addLayout(content, 1);
+  window->addWidget(BottomPanel);
+  // Laid out at once, so that the places hold before the dialog shows.
+  window->activate();
+}
 
-  const int column = attributesLeft + kAttributeListWidth + 8;
-  const int columnWidth = right(8) - column;
-  rgType->setGeometry(column, 33, columnWidth, 84);
-  rgPlusMinus->setGeometry(column, 121, columnWidth, 64);
-  LimiTcxGroupBox->setGeometry(column, 189, columnWidth, 70);
-  ValueGroupBox->setGeometry(column, 263, columnWidth, kListTop + kListHeight - 263);
+QLayout* GlobalAttributeEditor::CheckListsLayout() {
+  FCheckListsGrid = new QGridLayout;
+  FCheckListsGrid->setHorizontalSpacing(kListGap);
+  FCheckListsGrid->setVerticalSpacing(2);
+  FCheckListsGrid->addWidget(lblTiers, 0, 0);
+  FCheckListsGrid->addWidget(clbTiers, 1, 0);
+  FCheckListsGrid->addWidget(lblPositions, 0, 1);
+  FCheckListsGrid->addWidget(clbPositions, 1, 1);
+  FCheckListsGrid->addWidget(lblAttributes, 0, 2);
+  FCheckListsGrid->addWidget(clbAttributes, 1, 2);
+  FCheckListsGrid->setColumnStretch(1, 1);
+  FCheckListsGrid->setRowStretch(1, 1);
+  return FCheckListsGrid;
+}
 
-  btnModify->setGeometry(right(163), 321, 75, 25);
-  btnReset->setGeometry(right(83), 321, 75, 25);
+QLayout* GlobalAttributeEditor::RightColumnLayout() {
+  auto* column = new QVBoxLayout;
+  column->setSpacing(4);
+  for (QWidget* group : {rgType, rgPlusMinus, FLimitsGroupBox, ValueGroupBox}) {
+    group->setFixedWidth(kRightColumnWidth);
+    column->addWidget(group);
+  }
+  column->setStretchFactor(ValueGroupBox, 1);
+  return column;
+}
 
-  BottomPanel->setGeometry(0, 354, w, kClientHeight - 354);
-  lblRangeCaption->adjustSize();
-  lblRangeCaption->move(10, 14);
-  lblAttributeRange->setGeometry(lblRangeCaption->geometry().right() + 6, 14, 80,
-                                 lblRangeCaption->height());
-  sbExit->setGeometry(w - 83, 8, 75, 25);
+QLayout* GlobalAttributeEditor::ButtonRowLayout() {
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(5);
+  buttons->addStretch();
+  buttons->addWidget(btnModify);
+  buttons->addWidget(btnReset);
+  return buttons;
+}
+
+void GlobalAttributeEditor::ArrangeSelectedMode() {
+  lblTiers->hide();
+  clbTiers->hide();
+  // The hidden tier column takes no room; its gap to the edge stays.
+  FCheckListsGrid->setContentsMargins(kListGap, 0, 0, 0);
+  setFixedSize(kClientWidth - kSelectedModeNarrowing, kClientHeight);
+  layout()->activate();
 }
 
 void GlobalAttributeEditor::LoadAttributeNames() {
@@ -309,10 +414,7 @@ void GlobalAttributeEditor::PrepareSelectedPlayers(const qvl::PlayerList& player
   LoadAttributeNames();
   FUpdated = false;
   FSelectedMode = true;
-  lblTiers->hide();
-  clbTiers->hide();
-  setFixedSize(kClientWidth - kSelectedModeNarrowing, kClientHeight);
-  ArrangeControls();
+  ArrangeSelectedMode();
   lblPositions->setText(QStringLiteral("Selected Player(s)"));
   FChecking = true;
   clbPositions->clear();
@@ -428,7 +530,7 @@ void GlobalAttributeEditor::ApplyUpdate(int value, qvl::UpdateType type) {
 void GlobalAttributeEditor::rgTypeClick() {
   const bool adjusting = UpdateType() != qvl::UpdateType::utFixed;
   rgPlusMinus->setEnabled(adjusting);
-  LimiTcxGroupBox->setEnabled(adjusting);
+  FLimitsGroupBox->setEnabled(adjusting);
   lblMin->setEnabled(adjusting);
   lblMax->setEnabled(adjusting);
   UpdateActions();

@@ -19,13 +19,14 @@
 #include "data/AttributeNames.h"
 #include "data/GlobalUpdate.h"
 #include "data/PlayerList.h"
-#include "data/GlobalUpdate.h"
 
 class QAction;
 class QButtonGroup;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
@@ -76,44 +77,26 @@ class GlobalAttributeEditor : public QDialog {
   // Reset: no check marks, Fixed and Plus, empty boxes.
   void ResetSelections();
 
-  QLabel* lblTypeHeader = nullptr;
-  QFrame* HeaderLine = nullptr;
-  QLabel* lblTiers = nullptr;
-  QLabel* lblPositions = nullptr;
-  QLabel* lblAttributes = nullptr;
-  QListWidget* clbTiers = nullptr;
-  QListWidget* clbPositions = nullptr;
-  QListWidget* clbAttributes = nullptr;
-  QGroupBox* rgType = nullptr;
-  QRadioButton* rbPercentage = nullptr;
-  QRadioButton* rbEqual = nullptr;
-  QRadioButton* rbFixed = nullptr;
-  QGroupBox* rgPlusMinus = nullptr;
-  QRadioButton* rbPlus = nullptr;
-  QRadioButton* rbMinus = nullptr;
-  QGroupBox* LimiTcxGroupBox = nullptr;
-  QLabel* lblMin = nullptr;
-  QLabel* lblMax = nullptr;
-  util::ValidatedEdit* MinValue = nullptr;
-  util::ValidatedEdit* MaxValue = nullptr;
-  QGroupBox* ValueGroupBox = nullptr;
-  util::ValidatedEdit* ByValueEdit = nullptr;
-  QPushButton* btnModify = nullptr;
-  QPushButton* btnReset = nullptr;
-  QWidget* BottomPanel = nullptr;
-  QLabel* lblRangeCaption = nullptr;
-  QLabel* lblAttributeRange = nullptr;
-  QPushButton* sbExit = nullptr;
-
-  QAction* UpdateAction = nullptr;
-  QAction* ExitAction = nullptr;
-  QAction* DeselectAll1 = nullptr;  // "Unselect All" of the tier list
-  QAction* UnselectAll1 = nullptr;  // of the position list
-  QAction* UnselectAll2 = nullptr;  // of the attribute list
-
  private:
+  // FormCreate builds the groups of controls and lays them out; the
+  // controls keep their object names, by which tests find them.
   void FormCreate();
-  void ArrangeControls();
+  void BuildHeader();
+  void BuildCheckLists();
+  QListWidget* BuildCheckList(const QString& caption, const QString& name, QLabel*& label, QAction*& unselect,
+                              const QString& unselectName);
+  void BuildTypeGroups();
+  void BuildLimitsGroup();
+  void BuildValueGroup();
+  void BuildActionsAndButtons();
+  void BuildBottomPanel();
+  void BuildLayout();
+  QLayout* CheckListsLayout();
+  QLayout* RightColumnLayout();
+  QLayout* ButtonRowLayout();
+  // Selected-players mode: the tier list goes and the positions list moves
+  // in by one gap from the left edge.
+  void ArrangeSelectedMode();
   void LoadAttributeNames();
   void ShowCentred();
   bool Execute();
@@ -137,6 +120,43 @@ class GlobalAttributeEditor : public QDialog {
   std::string FAttributeNameFile;
   QButtonGroup* FTypeButtons = nullptr;
   bool FChecking = false;  // check marks being set by the dialog itself
+
+  QLabel* lblTypeHeader = nullptr;
+  QFrame* HeaderLine = nullptr;
+  QLabel* lblTiers = nullptr;
+  QLabel* lblPositions = nullptr;
+  QLabel* lblAttributes = nullptr;
+  QListWidget* clbTiers = nullptr;
+  QListWidget* clbPositions = nullptr;
+  QListWidget* clbAttributes = nullptr;
+  QGridLayout* FCheckListsGrid = nullptr;
+  QGroupBox* rgType = nullptr;
+  QRadioButton* rbPercentage = nullptr;
+  QRadioButton* rbEqual = nullptr;
+  QRadioButton* rbFixed = nullptr;
+  QGroupBox* rgPlusMinus = nullptr;
+  QRadioButton* rbPlus = nullptr;
+  QRadioButton* rbMinus = nullptr;
+  QGroupBox* FLimitsGroupBox = nullptr;
+  QLabel* lblMin = nullptr;
+  QLabel* lblMax = nullptr;
+  util::ValidatedEdit* MinValue = nullptr;
+  util::ValidatedEdit* MaxValue = nullptr;
+  QGroupBox* ValueGroupBox = nullptr;
+  util::ValidatedEdit* ByValueEdit = nullptr;
+  QPushButton* btnModify = nullptr;
+  QPushButton* btnReset = nullptr;
+  QWidget* BottomPanel = nullptr;
+  QLabel* lblRangeCaption = nullptr;
+  QLabel* lblAttributeRange = nullptr;
+  QPushButton* sbExit = nullptr;
+
+  QAction* UpdateAction = nullptr;
+  QAction* ExitAction = nullptr;
+  // "Unselect All" of the context menus of the three check lists.
+  QAction* FUnselectTiers = nullptr;
+  QAction* FUnselectPositions = nullptr;
+  QAction* FUnselectAttributes = nullptr;
 };
 
 }  // namespace qvlgui

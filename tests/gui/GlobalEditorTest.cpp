@@ -73,6 +73,82 @@ struct Roster {
   std::unique_ptr<qvl::SaveFile> Save;
 };
 
+// The editor's controls, found by their object names.
+template <class T>
+T* Find(const GlobalAttributeEditor& editor, const char* name) {
+  T* child = editor.findChild<T*>(QString::fromLatin1(name));
+  if (!child) qFatal("the global editor has no %s", name);
+  return child;
+}
+
+struct Controls {
+  explicit Controls(const GlobalAttributeEditor& editor)
+      : lblTypeHeader(Find<QLabel>(editor, "lblTypeHeader")),
+        lblTiers(Find<QLabel>(editor, "lblTiers")),
+        lblPositions(Find<QLabel>(editor, "lblPositions")),
+        lblAttributes(Find<QLabel>(editor, "lblAttributes")),
+        clbTiers(Find<QListWidget>(editor, "clbTiers")),
+        clbPositions(Find<QListWidget>(editor, "clbPositions")),
+        clbAttributes(Find<QListWidget>(editor, "clbAttributes")),
+        rgType(Find<QGroupBox>(editor, "rgType")),
+        rbPercentage(Find<QRadioButton>(editor, "rbPercentage")),
+        rbEqual(Find<QRadioButton>(editor, "rbEqual")),
+        rbFixed(Find<QRadioButton>(editor, "rbFixed")),
+        rgPlusMinus(Find<QGroupBox>(editor, "rgPlusMinus")),
+        rbPlus(Find<QRadioButton>(editor, "rbPlus")),
+        rbMinus(Find<QRadioButton>(editor, "rbMinus")),
+        LimitsGroupBox(Find<QGroupBox>(editor, "LimitsGroupBox")),
+        lblMin(Find<QLabel>(editor, "lblMin")),
+        lblMax(Find<QLabel>(editor, "lblMax")),
+        MinValue(Find<util::ValidatedEdit>(editor, "MinValue")),
+        MaxValue(Find<util::ValidatedEdit>(editor, "MaxValue")),
+        ValueGroupBox(Find<QGroupBox>(editor, "ValueGroupBox")),
+        ByValueEdit(Find<util::ValidatedEdit>(editor, "ByValueEdit")),
+        btnModify(Find<QPushButton>(editor, "btnModify")),
+        btnReset(Find<QPushButton>(editor, "btnReset")),
+        BottomPanel(Find<QWidget>(editor, "BottomPanel")),
+        lblRangeCaption(Find<QLabel>(editor, "lblRangeCaption")),
+        lblAttributeRange(Find<QLabel>(editor, "lblAttributeRange")),
+        sbExit(Find<QPushButton>(editor, "sbExit")),
+        UpdateAction(Find<QAction>(editor, "UpdateAction")),
+        UnselectTiers(Find<QAction>(editor, "UnselectTiers")),
+        UnselectPositions(Find<QAction>(editor, "UnselectPositions")),
+        UnselectAttributes(Find<QAction>(editor, "UnselectAttributes")) {}
+  QLabel* lblTypeHeader;
+  QLabel* lblTiers;
+  QLabel* lblPositions;
+  QLabel* lblAttributes;
+  QListWidget* clbTiers;
+  QListWidget* clbPositions;
+  QListWidget* clbAttributes;
+  QGroupBox* rgType;
+  QRadioButton* rbPercentage;
+  QRadioButton* rbEqual;
+  QRadioButton* rbFixed;
+  QGroupBox* rgPlusMinus;
+  QRadioButton* rbPlus;
+  QRadioButton* rbMinus;
+  QGroupBox* LimitsGroupBox;
+  QLabel* lblMin;
+  QLabel* lblMax;
+  util::ValidatedEdit* MinValue;
+  util::ValidatedEdit* MaxValue;
+  QGroupBox* ValueGroupBox;
+  util::ValidatedEdit* ByValueEdit;
+  QPushButton* btnModify;
+  QPushButton* btnReset;
+  QWidget* BottomPanel;
+  QLabel* lblRangeCaption;
+  QLabel* lblAttributeRange;
+  QPushButton* sbExit;
+  QAction* UpdateAction;
+  QAction* UnselectTiers;
+  QAction* UnselectPositions;
+  QAction* UnselectAttributes;
+};
+
+Controls Ui(const GlobalAttributeEditor& editor) { return Controls(editor); }
+
 void SetChecked(QListWidget* list, int row, bool checked) {
   list->item(row)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
@@ -106,11 +182,11 @@ void Click(QRadioButton* button) {
 
 QRadioButton* TypeButton(GlobalAttributeEditor& editor, UpdateType type) {
   switch (type) {
-    case UpdateType::utPercentage: return editor.rbPercentage;
-    case UpdateType::utEqual: return editor.rbEqual;
+    case UpdateType::utPercentage: return Ui(editor).rbPercentage;
+    case UpdateType::utEqual: return Ui(editor).rbEqual;
     case UpdateType::utFixed: break;
   }
-  return editor.rbFixed;
+  return Ui(editor).rbFixed;
 }
 
 // Chooses an update as the user does: limits and sign are entered while
@@ -118,12 +194,12 @@ QRadioButton* TypeButton(GlobalAttributeEditor& editor, UpdateType type) {
 // value.
 void ChooseUpdate(GlobalAttributeEditor& editor, UpdateType type, bool minus, const QString& value,
                   const QString& min, const QString& max) {
-  Click(editor.rbEqual);
-  Type(editor.MinValue, min);
-  Type(editor.MaxValue, max);
-  Click(minus ? editor.rbMinus : editor.rbPlus);
+  Click(Ui(editor).rbEqual);
+  Type(Ui(editor).MinValue, min);
+  Type(Ui(editor).MaxValue, max);
+  Click(minus ? Ui(editor).rbMinus : Ui(editor).rbPlus);
   Click(TypeButton(editor, type));
-  Type(editor.ByValueEdit, value);
+  Type(Ui(editor).ByValueEdit, value);
 }
 
 // A shown, non-modal editor on a roster, in either mode; in selected mode
@@ -245,13 +321,13 @@ void GlobalEditorTest::workedExamples() {
   GlobalAttributeEditor& editor = run.Editor;
 
   if (!selected) {
-    ToggleByKey(editor.clbTiers, 1);      // Gold
-    ToggleByKey(editor.clbPositions, 1);  // RB
+    ToggleByKey(Ui(editor).clbTiers, 1);      // Gold
+    ToggleByKey(Ui(editor).clbPositions, 1);  // RB
   }
-  ToggleByKey(editor.clbAttributes, 1);
+  ToggleByKey(Ui(editor).clbAttributes, 1);
   ChooseUpdate(editor, type, minus, value, min, max);
-  QVERIFY(editor.btnModify->isEnabled());
-  QTest::mouseClick(editor.btnModify, Qt::LeftButton);
+  QVERIFY(Ui(editor).btnModify->isEnabled());
+  QTest::mouseClick(Ui(editor).btnModify, Qt::LeftButton);
 
   QCOMPARE(dialogs.Texts(MessageKind::Message), QStringList{kComplete});
   QVERIFY(editor.Updated());
@@ -261,9 +337,9 @@ void GlobalEditorTest::workedExamples() {
   QCOMPARE(roster.Attr(static_cast<int>(before.size())), 50);
   for (int i = 0; i < before.size(); ++i) QCOMPARE(roster.Attr(i, 2), 42);  // not chosen
   // Every choice stays for the next update.
-  QVERIFY(editor.clbAttributes->item(1)->checkState() == Qt::Checked);
-  QCOMPARE(editor.ByValueEdit->Text(), value);
-  QCOMPARE(editor.MaxValue->Text(), max);
+  QVERIFY(Ui(editor).clbAttributes->item(1)->checkState() == Qt::Checked);
+  QCOMPARE(Ui(editor).ByValueEdit->Text(), value);
+  QCOMPARE(Ui(editor).MaxValue->Text(), max);
   QVERIFY(editor.isVisible());
 }
 
@@ -272,11 +348,11 @@ void GlobalEditorTest::updateTwiceAppliesTwice() {
   ScriptedDialogs dialogs;
   EditorRun run(roster, true, {0});
   QVERIFY(run.Shown);
-  ToggleByKey(run.Editor.clbAttributes, 1);
+  ToggleByKey(Ui(run.Editor).clbAttributes, 1);
   ChooseUpdate(run.Editor, UpdateType::utPercentage, false, QStringLiteral("10"), {}, {});
-  QTest::mouseClick(run.Editor.btnModify, Qt::LeftButton);
+  QTest::mouseClick(Ui(run.Editor).btnModify, Qt::LeftButton);
   QCOMPARE(roster.Attr(0), 66);
-  QTest::mouseClick(run.Editor.btnModify, Qt::LeftButton);
+  QTest::mouseClick(Ui(run.Editor).btnModify, Qt::LeftButton);
   QCOMPARE(roster.Attr(0), 73);
   QCOMPARE(dialogs.Texts(MessageKind::Message), (QStringList{kComplete, kComplete}));
 }
@@ -322,13 +398,13 @@ void GlobalEditorTest::refusesAnEmptyChoice() {
     for (int row = 0; row < list->count(); ++row) SetChecked(list, row, rows.contains(row));
   };
   if (!selected) {
-    keep(editor.clbTiers, tiers);
-    keep(editor.clbPositions, positions);
+    keep(Ui(editor).clbTiers, tiers);
+    keep(Ui(editor).clbPositions, positions);
   }
-  keep(editor.clbAttributes, attributes);
-  if (attributes == QList<int>{0}) QVERIFY(editor.clbAttributes->item(0)->checkState() == Qt::Checked);
+  keep(Ui(editor).clbAttributes, attributes);
+  if (attributes == QList<int>{0}) QVERIFY(Ui(editor).clbAttributes->item(0)->checkState() == Qt::Checked);
   ChooseUpdate(editor, UpdateType::utFixed, false, QStringLiteral("80"), {}, {});
-  QTest::mouseClick(editor.btnModify, Qt::LeftButton);
+  QTest::mouseClick(Ui(editor).btnModify, Qt::LeftButton);
 
   QCOMPARE(dialogs.Texts(MessageKind::Message), QStringList{message});
   const bool ran = message == kComplete;
@@ -344,7 +420,7 @@ void GlobalEditorTest::tierAndPositionItemsStandForTheirCodes() {
   EditorRun run(roster, false, {});
   QVERIFY(run.Shown);
   GlobalAttributeEditor& editor = run.Editor;
-  ToggleByKey(editor.clbAttributes, 1);
+  ToggleByKey(Ui(editor).clbAttributes, 1);
   ChooseUpdate(editor, UpdateType::utEqual, false, QStringLiteral("1"), {}, {});
   const auto values = [&] {
     QList<int> v;
@@ -353,22 +429,22 @@ void GlobalEditorTest::tierAndPositionItemsStandForTheirCodes() {
   };
 
   // "-" and Silver, position RB (item 1 = code 0).
-  ToggleByKey(editor.clbTiers, 0);
-  SetChecked(editor.clbTiers, 1, false);
-  SetChecked(editor.clbTiers, 3, false);
-  ToggleByKey(editor.clbPositions, 1);
-  QTest::mouseClick(editor.btnModify, Qt::LeftButton);
+  ToggleByKey(Ui(editor).clbTiers, 0);
+  SetChecked(Ui(editor).clbTiers, 1, false);
+  SetChecked(Ui(editor).clbTiers, 3, false);
+  ToggleByKey(Ui(editor).clbPositions, 1);
+  QTest::mouseClick(Ui(editor).btnModify, Qt::LeftButton);
   QCOMPARE(values(), (QList<int>{11, 10, 11, 10, 10, 10}));
 
   // Gold; QB (item 2 = code 1) and the last name (item 17 = code 16).
-  editor.UnselectAll1->trigger();
-  editor.DeselectAll1->trigger();
-  ToggleByKey(editor.clbTiers, 1);
-  ToggleByKey(editor.clbPositions, 2);
-  ToggleByKey(editor.clbPositions, 17);
-  QTest::mouseClick(editor.btnModify, Qt::LeftButton);
+  Ui(editor).UnselectPositions->trigger();
+  Ui(editor).UnselectTiers->trigger();
+  ToggleByKey(Ui(editor).clbTiers, 1);
+  ToggleByKey(Ui(editor).clbPositions, 2);
+  ToggleByKey(Ui(editor).clbPositions, 17);
+  QTest::mouseClick(Ui(editor).btnModify, Qt::LeftButton);
   QCOMPARE(values(), (QList<int>{11, 10, 11, 10, 11, 11}));
-  QCOMPARE(editor.clbPositions->item(17)->text(), QString::fromLatin1(qvl::PositionNames[16].data(), qsizetype(qvl::PositionNames[16].size())));
+  QCOMPARE(Ui(editor).clbPositions->item(17)->text(), QString::fromLatin1(qvl::PositionNames[16].data(), qsizetype(qvl::PositionNames[16].size())));
   QCOMPARE(dialogs.Texts(MessageKind::Message), (QStringList{kComplete, kComplete}));
 }
 
@@ -378,13 +454,13 @@ void GlobalEditorTest::extraAttributeLinesChangeNothing() {
   EditorRun run(roster, true, {0}, {0, 99}, 33);
   QVERIFY(run.Shown);
   GlobalAttributeEditor& editor = run.Editor;
-  QCOMPARE(editor.clbAttributes->count(), 34);
-  QCOMPARE(editor.clbAttributes->item(33)->text(), QStringLiteral("Name33"));
+  QCOMPARE(Ui(editor).clbAttributes->count(), 34);
+  QCOMPARE(Ui(editor).clbAttributes->item(33)->text(), QStringLiteral("Name33"));
   const auto before = roster.Player(0).Attributes;
-  ToggleByKey(editor.clbAttributes, 32);
-  ToggleByKey(editor.clbAttributes, 33);
+  ToggleByKey(Ui(editor).clbAttributes, 32);
+  ToggleByKey(Ui(editor).clbAttributes, 33);
   ChooseUpdate(editor, UpdateType::utFixed, false, QStringLiteral("7"), {}, {});
-  QTest::mouseClick(editor.btnModify, Qt::LeftButton);
+  QTest::mouseClick(Ui(editor).btnModify, Qt::LeftButton);
   QCOMPARE(dialogs.Texts(MessageKind::Message), QStringList{kComplete});
   QVERIFY(roster.Player(0).Attributes == before);
 }
@@ -418,11 +494,11 @@ void GlobalEditorTest::updateIsEnabledByTypeAndValue() {
   Roster roster({{1, 0, 60}});
   EditorRun run(roster, false, {}, qvl::AttributeRangeFor(large));
   QVERIFY(run.Shown);
-  QVERIFY(!run.Editor.UpdateAction->isEnabled());  // Fixed and no value
+  QVERIFY(!Ui(run.Editor).UpdateAction->isEnabled());  // Fixed and no value
   Click(TypeButton(run.Editor, type));
-  Type(run.Editor.ByValueEdit, value);
-  QCOMPARE(run.Editor.UpdateAction->isEnabled(), enabled);
-  QCOMPARE(run.Editor.btnModify->isEnabled(), enabled);
+  Type(Ui(run.Editor).ByValueEdit, value);
+  QCOMPARE(Ui(run.Editor).UpdateAction->isEnabled(), enabled);
+  QCOMPARE(Ui(run.Editor).btnModify->isEnabled(), enabled);
 }
 
 void GlobalEditorTest::typeEnablesSignAndLimits() {
@@ -431,26 +507,26 @@ void GlobalEditorTest::typeEnablesSignAndLimits() {
   QVERIFY(run.Shown);
   GlobalAttributeEditor& editor = run.Editor;
   const auto adjustable = [&] {
-    return QList<bool>{editor.rgPlusMinus->isEnabled(), editor.LimiTcxGroupBox->isEnabled(),
-                       editor.lblMin->isEnabled(), editor.lblMax->isEnabled(), editor.MinValue->isEnabled()};
+    return QList<bool>{Ui(editor).rgPlusMinus->isEnabled(), Ui(editor).LimitsGroupBox->isEnabled(),
+                       Ui(editor).lblMin->isEnabled(), Ui(editor).lblMax->isEnabled(), Ui(editor).MinValue->isEnabled()};
   };
   const QList<bool> off{false, false, false, false, false};
   const QList<bool> on{true, true, true, true, true};
-  QVERIFY(editor.rbFixed->isChecked());
-  QVERIFY(editor.rbPlus->isChecked());
+  QVERIFY(Ui(editor).rbFixed->isChecked());
+  QVERIFY(Ui(editor).rbPlus->isChecked());
   QCOMPARE(adjustable(), off);
-  Click(editor.rbPercentage);
+  Click(Ui(editor).rbPercentage);
   QCOMPARE(adjustable(), on);
-  Click(editor.rbFixed);
+  Click(Ui(editor).rbFixed);
   QCOMPARE(adjustable(), off);
-  Click(editor.rbEqual);
+  Click(Ui(editor).rbEqual);
   QCOMPARE(adjustable(), on);
-  QVERIFY(editor.ByValueEdit->isEnabled());
-  QCOMPARE(editor.ByValueEdit->EditType(), util::etInteger);
-  QVERIFY(!editor.ByValueEdit->TextCompletion());
+  QVERIFY(Ui(editor).ByValueEdit->isEnabled());
+  QCOMPARE(Ui(editor).ByValueEdit->EditType(), util::etInteger);
+  QVERIFY(!Ui(editor).ByValueEdit->TextCompletion());
   // Only digits go into the boxes.
-  Type(editor.MinValue, QStringLiteral("-1a2"));
-  QCOMPARE(editor.MinValue->Text(), QStringLiteral("12"));
+  Type(Ui(editor).MinValue, QStringLiteral("-1a2"));
+  QCOMPARE(Ui(editor).MinValue->Text(), QStringLiteral("12"));
 }
 
 void GlobalEditorTest::selectAllRules() {
@@ -459,7 +535,7 @@ void GlobalEditorTest::selectAllRules() {
   QVERIFY(run.Shown);
   GlobalAttributeEditor& editor = run.Editor;
 
-  for (QListWidget* list : {editor.clbTiers, editor.clbPositions}) {
+  for (QListWidget* list : {Ui(editor).clbTiers, Ui(editor).clbPositions}) {
     QList<bool> all(list->count(), true);
     ToggleByKey(list, 0);
     QCOMPARE(CheckMarks(list), all);
@@ -476,7 +552,7 @@ void GlobalEditorTest::selectAllRules() {
     QCOMPARE(CheckMarks(list), all);
   }
 
-  QListWidget* attributes = editor.clbAttributes;
+  QListWidget* attributes = Ui(editor).clbAttributes;
   QList<bool> marks(32, true);
   ToggleByKey(attributes, 0);
   QCOMPARE(CheckMarks(attributes), marks);
@@ -489,7 +565,7 @@ void GlobalEditorTest::selectAllRules() {
   marks[0] = false;
   QCOMPARE(CheckMarks(attributes), marks);
   // The fourteenth attribute is an attribute like any other.
-  editor.UnselectAll2->trigger();
+  Ui(editor).UnselectAttributes->trigger();
   ToggleByKey(attributes, 14);
   ToggleByKey(attributes, 3);
   QList<bool> two(32, false);
@@ -504,9 +580,9 @@ void GlobalEditorTest::unselectAllClearsEveryItem() {
   QVERIFY(run.Shown);
   GlobalAttributeEditor& editor = run.Editor;
   const std::pair<QListWidget*, QAction*> menus[] = {
-      {editor.clbTiers, editor.DeselectAll1},
-      {editor.clbPositions, editor.UnselectAll1},
-      {editor.clbAttributes, editor.UnselectAll2},
+      {Ui(editor).clbTiers, Ui(editor).UnselectTiers},
+      {Ui(editor).clbPositions, Ui(editor).UnselectPositions},
+      {Ui(editor).clbAttributes, Ui(editor).UnselectAttributes},
   };
   for (const auto& [list, action] : menus) {
     QCOMPARE(list->contextMenuPolicy(), Qt::ActionsContextMenu);
@@ -530,35 +606,35 @@ void GlobalEditorTest::resetClearsTheChoices() {
   EditorRun run(roster, selected, {0, 1});
   QVERIFY(run.Shown);
   GlobalAttributeEditor& editor = run.Editor;
-  ToggleByKey(editor.clbAttributes, 0);
+  ToggleByKey(Ui(editor).clbAttributes, 0);
   if (!selected) {
-    ToggleByKey(editor.clbTiers, 0);
-    ToggleByKey(editor.clbPositions, 0);
+    ToggleByKey(Ui(editor).clbTiers, 0);
+    ToggleByKey(Ui(editor).clbPositions, 0);
   }
   ChooseUpdate(editor, UpdateType::utPercentage, true, QStringLiteral("10"), QStringLiteral("5"),
                QStringLiteral("90"));
 
-  QTest::mouseClick(editor.btnReset, Qt::LeftButton);
-  QCOMPARE(CheckMarks(editor.clbAttributes), QList<bool>(32, false));
-  QCOMPARE(CheckMarks(editor.clbTiers), QList<bool>(4, false));
-  QCOMPARE(CheckMarks(editor.clbPositions), QList<bool>(editor.clbPositions->count(), selected));
-  for (QListWidget* list : {editor.clbAttributes, editor.clbTiers, editor.clbPositions})
+  QTest::mouseClick(Ui(editor).btnReset, Qt::LeftButton);
+  QCOMPARE(CheckMarks(Ui(editor).clbAttributes), QList<bool>(32, false));
+  QCOMPARE(CheckMarks(Ui(editor).clbTiers), QList<bool>(4, false));
+  QCOMPARE(CheckMarks(Ui(editor).clbPositions), QList<bool>(Ui(editor).clbPositions->count(), selected));
+  for (QListWidget* list : {Ui(editor).clbAttributes, Ui(editor).clbTiers, Ui(editor).clbPositions})
     QVERIFY(list->currentItem() == nullptr);
-  QCOMPARE(editor.ByValueEdit->Text(), QString());
-  QCOMPARE(editor.MinValue->Text(), QString());
-  QCOMPARE(editor.MaxValue->Text(), QString());
-  QVERIFY(editor.rbFixed->isChecked());
-  QVERIFY(editor.rbPlus->isChecked());
-  QVERIFY(!editor.rgPlusMinus->isEnabled());
-  QVERIFY(!editor.LimiTcxGroupBox->isEnabled());
-  QVERIFY(!editor.UpdateAction->isEnabled());
+  QCOMPARE(Ui(editor).ByValueEdit->Text(), QString());
+  QCOMPARE(Ui(editor).MinValue->Text(), QString());
+  QCOMPARE(Ui(editor).MaxValue->Text(), QString());
+  QVERIFY(Ui(editor).rbFixed->isChecked());
+  QVERIFY(Ui(editor).rbPlus->isChecked());
+  QVERIFY(!Ui(editor).rgPlusMinus->isEnabled());
+  QVERIFY(!Ui(editor).LimitsGroupBox->isEnabled());
+  QVERIFY(!Ui(editor).UpdateAction->isEnabled());
 }
 
 void GlobalEditorTest::rangeLabelFollowsTheOptions() {
   QVERIFY(QuorvaleOptions == nullptr);
   {
     GlobalAttributeEditor editor;
-    QCOMPARE(editor.lblAttributeRange->text(), QStringLiteral("0 - 99"));
+    QCOMPARE(Ui(editor).lblAttributeRange->text(), QStringLiteral("0 - 99"));
   }
   TempDir dir;
   Options options(QString::fromStdString((dir / "QuorvaleOptions.ini").string()));
@@ -568,10 +644,10 @@ void GlobalEditorTest::rangeLabelFollowsTheOptions() {
   options.LargeValues = false;
   GlobalAttributeEditor normal(nullptr, CurrentAttributeRange());
   QuorvaleOptions = nullptr;
-  QCOMPARE(large.lblAttributeRange->text(), QStringLiteral("0 - 127"));
-  QCOMPARE(normal.lblAttributeRange->text(), QStringLiteral("0 - 99"));
-  QCOMPARE(large.lblRangeCaption->text(), QStringLiteral("Attribute Range:"));
-  QCOMPARE(large.lblRangeCaption->palette().color(QPalette::WindowText), QColor(Qt::red));
+  QCOMPARE(Ui(large).lblAttributeRange->text(), QStringLiteral("0 - 127"));
+  QCOMPARE(Ui(normal).lblAttributeRange->text(), QStringLiteral("0 - 99"));
+  QCOMPARE(Ui(large).lblRangeCaption->text(), QStringLiteral("Attribute Range:"));
+  QCOMPARE(Ui(large).lblRangeCaption->palette().color(QPalette::WindowText), QColor(Qt::red));
 }
 
 void GlobalEditorTest::allPlayersLayout() {
@@ -583,37 +659,37 @@ void GlobalEditorTest::allPlayersLayout() {
   QCOMPARE(editor.size(), QSize(598, 395));
   QCOMPARE(editor.font().family(), QStringLiteral("Arial"));
   QCOMPARE(editor.font().pixelSize(), 11);
-  QCOMPARE(editor.lblTypeHeader->text(), QStringLiteral("Player Attibutes"));
-  QCOMPARE(editor.lblTiers->text(), QStringLiteral("&Tiers"));
-  QCOMPARE(editor.lblPositions->text(), QStringLiteral("&Positions"));
-  QCOMPARE(editor.lblAttributes->text(), QStringLiteral("&Attributes"));
-  QCOMPARE(editor.rgType->title(), QStringLiteral("Type  "));
-  QCOMPARE(editor.rgPlusMinus->title(), QStringLiteral("Add/Subtract "));
-  QCOMPARE(editor.LimiTcxGroupBox->title(), QStringLiteral("Limits "));
-  QCOMPARE((QStringList{editor.rbPercentage->text(), editor.rbEqual->text(), editor.rbFixed->text(),
-                        editor.rbPlus->text(), editor.rbMinus->text(), editor.lblMin->text(), editor.lblMax->text(),
-                        editor.btnModify->text(), editor.btnReset->text(), editor.sbExit->text()}),
+  QCOMPARE(Ui(editor).lblTypeHeader->text(), QStringLiteral("Player Attibutes"));
+  QCOMPARE(Ui(editor).lblTiers->text(), QStringLiteral("&Tiers"));
+  QCOMPARE(Ui(editor).lblPositions->text(), QStringLiteral("&Positions"));
+  QCOMPARE(Ui(editor).lblAttributes->text(), QStringLiteral("&Attributes"));
+  QCOMPARE(Ui(editor).rgType->title(), QStringLiteral("Type  "));
+  QCOMPARE(Ui(editor).rgPlusMinus->title(), QStringLiteral("Add/Subtract "));
+  QCOMPARE(Ui(editor).LimitsGroupBox->title(), QStringLiteral("Limits "));
+  QCOMPARE((QStringList{Ui(editor).rbPercentage->text(), Ui(editor).rbEqual->text(), Ui(editor).rbFixed->text(),
+                        Ui(editor).rbPlus->text(), Ui(editor).rbMinus->text(), Ui(editor).lblMin->text(), Ui(editor).lblMax->text(),
+                        Ui(editor).btnModify->text(), Ui(editor).btnReset->text(), Ui(editor).sbExit->text()}),
            (QStringList{"Percenta&ge", "E&qual", "Fi&xed", "+ P&lus", "- &Minus", "M&in", "M&ax", "&Update", "&Reset",
                         "E&xit"}));
 
   QStringList positions{QStringLiteral("All Positions")};
   for (std::string_view name : qvl::PositionNames) positions.append(QString::fromLatin1(name.data(), qsizetype(name.size())));
   QStringList shown;
-  for (int row = 0; row < editor.clbPositions->count(); ++row) shown.append(editor.clbPositions->item(row)->text());
+  for (int row = 0; row < Ui(editor).clbPositions->count(); ++row) shown.append(Ui(editor).clbPositions->item(row)->text());
   QCOMPARE(shown, positions);
-  QCOMPARE(editor.clbTiers->item(3)->text(), QStringLiteral("Bronze"));
-  QCOMPARE(editor.clbAttributes->item(0)->text(), QStringLiteral("All Attributes"));
-  QCOMPARE(editor.clbAttributes->item(31)->text(), QStringLiteral("Name31"));
+  QCOMPARE(Ui(editor).clbTiers->item(3)->text(), QStringLiteral("Bronze"));
+  QCOMPARE(Ui(editor).clbAttributes->item(0)->text(), QStringLiteral("All Attributes"));
+  QCOMPARE(Ui(editor).clbAttributes->item(31)->text(), QStringLiteral("Name31"));
 
-  QCOMPARE(editor.clbTiers->size(), QSize(126, 263));
-  QCOMPARE(editor.clbPositions->size(), QSize(126, 263));
-  QCOMPARE(editor.clbAttributes->size(), QSize(153, 263));
-  QCOMPARE(editor.clbAttributes->x() - editor.clbPositions->geometry().right() - 1, 7);
-  QCOMPARE(editor.ByValueEdit->width(), 121);
-  QCOMPARE(editor.MinValue->width(), 49);
-  QCOMPARE(editor.MaxValue->width(), 49);
-  QVERIFY(editor.btnModify->y() > editor.clbAttributes->geometry().bottom());
-  QVERIFY(editor.sbExit->y() + editor.BottomPanel->y() > editor.btnModify->geometry().bottom());
+  QCOMPARE(Ui(editor).clbTiers->size(), QSize(126, 263));
+  QCOMPARE(Ui(editor).clbPositions->size(), QSize(126, 263));
+  QCOMPARE(Ui(editor).clbAttributes->size(), QSize(153, 263));
+  QCOMPARE(Ui(editor).clbAttributes->x() - Ui(editor).clbPositions->geometry().right() - 1, 7);
+  QCOMPARE(Ui(editor).ByValueEdit->width(), 121);
+  QCOMPARE(Ui(editor).MinValue->width(), 49);
+  QCOMPARE(Ui(editor).MaxValue->width(), 49);
+  QVERIFY(Ui(editor).btnModify->y() > Ui(editor).clbAttributes->geometry().bottom());
+  QVERIFY(Ui(editor).sbExit->y() + Ui(editor).BottomPanel->y() > Ui(editor).btnModify->geometry().bottom());
 }
 
 void GlobalEditorTest::selectedPlayersLayout() {
@@ -624,26 +700,26 @@ void GlobalEditorTest::selectedPlayersLayout() {
   GlobalAttributeEditor& editor = run.Editor;
   QVERIFY(editor.SelectedMode());
   QCOMPARE(editor.size(), QSize(598 - 63, 395));
-  QVERIFY(!editor.clbTiers->isVisible());
-  QVERIFY(!editor.lblTiers->isVisible());
-  QCOMPARE(editor.lblTypeHeader->text(), QStringLiteral("Attributes"));
-  QCOMPARE(editor.lblPositions->text(), QStringLiteral("Selected Player(s)"));
-  QCOMPARE(editor.clbPositions->geometry(), QRect(15, all.Editor.clbPositions->y(), 189, 263));
-  QCOMPARE(editor.lblPositions->x(), 15);
-  QCOMPARE(editor.clbAttributes->x() - editor.clbPositions->geometry().right() - 1, 7);
-  QVERIFY(!editor.clbPositions->isEnabled());
-  QCOMPARE(editor.clbPositions->contextMenuPolicy(), Qt::NoContextMenu);
-  QCOMPARE(editor.clbPositions->count(), 2);
-  QCOMPARE(editor.clbPositions->item(0)->text(), QStringLiteral("FirstC LastC"));
-  QCOMPARE(editor.clbPositions->item(1)->text(), QStringLiteral("FirstA LastA"));
-  QCOMPARE(CheckMarks(editor.clbPositions), (QList<bool>{true, true}));
+  QVERIFY(!Ui(editor).clbTiers->isVisible());
+  QVERIFY(!Ui(editor).lblTiers->isVisible());
+  QCOMPARE(Ui(editor).lblTypeHeader->text(), QStringLiteral("Attributes"));
+  QCOMPARE(Ui(editor).lblPositions->text(), QStringLiteral("Selected Player(s)"));
+  QCOMPARE(Ui(editor).clbPositions->geometry(), QRect(15, Ui(all.Editor).clbPositions->y(), 189, 263));
+  QCOMPARE(Ui(editor).lblPositions->x(), 15);
+  QCOMPARE(Ui(editor).clbAttributes->x() - Ui(editor).clbPositions->geometry().right() - 1, 7);
+  QVERIFY(!Ui(editor).clbPositions->isEnabled());
+  QCOMPARE(Ui(editor).clbPositions->contextMenuPolicy(), Qt::NoContextMenu);
+  QCOMPARE(Ui(editor).clbPositions->count(), 2);
+  QCOMPARE(Ui(editor).clbPositions->item(0)->text(), QStringLiteral("FirstC LastC"));
+  QCOMPARE(Ui(editor).clbPositions->item(1)->text(), QStringLiteral("FirstA LastA"));
+  QCOMPARE(CheckMarks(Ui(editor).clbPositions), (QList<bool>{true, true}));
   // Everything on the right keeps its distance to the right edge.
   const auto rightDistance = [](const QWidget* w) { return w->window()->width() - w->geometry().right(); };
   const std::pair<QWidget*, QWidget*> pairs[] = {
-      {all.Editor.rgType, editor.rgType},          {all.Editor.rgPlusMinus, editor.rgPlusMinus},
-      {all.Editor.LimiTcxGroupBox, editor.LimiTcxGroupBox}, {all.Editor.ValueGroupBox, editor.ValueGroupBox},
-      {all.Editor.btnModify, editor.btnModify},    {all.Editor.btnReset, editor.btnReset},
-      {all.Editor.clbAttributes, editor.clbAttributes}};
+      {Ui(all.Editor).rgType, Ui(editor).rgType},          {Ui(all.Editor).rgPlusMinus, Ui(editor).rgPlusMinus},
+      {Ui(all.Editor).LimitsGroupBox, Ui(editor).LimitsGroupBox}, {Ui(all.Editor).ValueGroupBox, Ui(editor).ValueGroupBox},
+      {Ui(all.Editor).btnModify, Ui(editor).btnModify},    {Ui(all.Editor).btnReset, Ui(editor).btnReset},
+      {Ui(all.Editor).clbAttributes, Ui(editor).clbAttributes}};
   for (const auto& [wide, narrow] : pairs) {
     QCOMPARE(narrow->geometry().top(), wide->geometry().top());
     QCOMPARE(rightDistance(narrow), rightDistance(wide));
@@ -651,9 +727,9 @@ void GlobalEditorTest::selectedPlayersLayout() {
 
   // Only the selected players change.
   ScriptedDialogs dialogs;
-  ToggleByKey(editor.clbAttributes, 1);
+  ToggleByKey(Ui(editor).clbAttributes, 1);
   ChooseUpdate(editor, UpdateType::utFixed, false, QStringLiteral("5"), {}, {});
-  QTest::mouseClick(editor.btnModify, Qt::LeftButton);
+  QTest::mouseClick(Ui(editor).btnModify, Qt::LeftButton);
   QCOMPARE((QList<int>{roster.Attr(0), roster.Attr(1), roster.Attr(2)}), (QList<int>{5, 60, 5}));
 }
 
@@ -666,7 +742,7 @@ void GlobalEditorTest::modalRunReportsWhetherAnUpdateRan() {
     GlobalAttributeEditor editor(nullptr, {0, 99}, names);
     auto ran = qvl::test::OnNextModal([&](QDialog* dialog) {
       QVERIFY(dialog == &editor);
-      QTest::mouseClick(editor.sbExit, Qt::LeftButton);
+      QTest::mouseClick(Ui(editor).sbExit, Qt::LeftButton);
     });
     QVERIFY(!editor.ExecuteAllPlayers(roster.Save->Players));
     QVERIFY(*ran);
@@ -676,9 +752,9 @@ void GlobalEditorTest::modalRunReportsWhetherAnUpdateRan() {
     selection.Add(&roster.Player(0));
     GlobalAttributeEditor editor(nullptr, {0, 99}, names);
     auto ran = qvl::test::OnNextModal([&](QDialog*) {
-      ToggleByKey(editor.clbAttributes, 1);
+      ToggleByKey(Ui(editor).clbAttributes, 1);
       ChooseUpdate(editor, UpdateType::utFixed, false, QStringLiteral("77"), {}, {});
-      QTest::mouseClick(editor.btnModify, Qt::LeftButton);
+      QTest::mouseClick(Ui(editor).btnModify, Qt::LeftButton);
       // The close box does what Exit does.
       editor.close();
     });
