@@ -6,6 +6,7 @@
 #include <QScopedValueRollback>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -50,13 +51,13 @@ constexpr int EmblemWidth = 28, EmblemHeight = 29;
 // Attribute rows on the Attributes tab.
 constexpr int RowLeft = 75, RowTop = 16, RowStep = 29, RowWidth = AttributeRow::DesignWidth + 20;
 // Ability boxes on the Abilities tab: a box needs 121 pixels of the line,
-// is 137 wide and the next one starts 140 further right.
+// is 137 wide and the next one starts 140 further right; a line is 20 high.
 constexpr int AbilityMargin = 8, AbilityNeeds = 121, AbilityWidth = 137, AbilityStep = 140, AbilityLine = 20;
 
 // The range of the date box; a player without a (valid) birth date shows
 // the day before it, which the box writes as nothing.
-const QDate FirstBirthDate(1900, 1, 1);
-const QDate LastBirthDate(2027, 12, 31);
+const QDate FirstBirthDate(qvl::kFirstBirthYear, 1, 1);
+const QDate LastBirthDate(qvl::kLastBirthYear, 12, 31);
 const QDate NoBirthDate = FirstBirthDate.addDays(-1);
 // What the date box shows when several players are edited at once.
 const QDate MultiPlayerBirthDate(1984, 12, 31);
@@ -238,11 +239,12 @@ class HeaderCard : public QWidget {
   }
 };
 
-QLabel* HeaderLabel(QWidget* parent, const char* name, const QRect& place, bool onWhite, int pixels,
+QLabel* HeaderLabel(QWidget* parent, const char* name, const QSize& size, bool onWhite, int pixels,
                     Qt::Alignment alignment) {
   auto* label = new QLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
-  label->setGeometry(place);
+  label->setFixedHeight(size.height());
+  if (size.width() > 0) label->setFixedWidth(size.width());
   label->setFont(PixelFont(label->font(), pixels, true));
   label->setAlignment(alignment | Qt::AlignVCenter);
   QPalette palette = label->palette();
@@ -274,20 +276,10 @@ void PlayerEditorDialog::FormCreate(qvl::AttributeRange range, const std::string
   setFixedSize(ClientWidth, ClientHeight);
 
   BuildHeader();
-  FPageControl = new QTabWidget(this);
-  FPageControl->setObjectName(QStringLiteral("FPageControl"));
-  FPageControl->setTabPosition(QTabWidget::West);
-  FPageControl->setGeometry(0, HeaderHeight, ClientWidth, ClientHeight - HeaderHeight - ButtonPanelHeight);
-  tsGeneral = new QWidget;
-  tsGeneral->setObjectName(QStringLiteral("tsGeneral"));
-  tsAttributes = new QWidget;
-  tsAttributes->setObjectName(QStringLiteral("tsAttributes"));
-  tsAbilities = new QWidget;
-  tsAbilities->setObjectName(QStringLiteral("tsAbilities"));
-  FPageControl->addTab(tsGeneral, QStringLiteral("General"));
-  FPageControl->addTab(tsAttributes, QStringLiteral("Attributes"));
-  FPageControl->addTab(tsAbilities, QStringLiteral("Abilities"));
+  BuildPages();
   BuildButtons();
+  // The abilities flow over the width the page control gets.
+  BuildLayout();
 
   BuildGeneralTab();
   BuildAttributeRows(range, attributeNameFile);
@@ -297,42 +289,87 @@ void PlayerEditorDialog::FormCreate(qvl::AttributeRange range, const std::string
   if (screen) move(screen->availableGeometry().center() - rect().center());
 }
 
+// The header card above the pages, the button panel below them.
+void PlayerEditorDialog::BuildLayout() {
+  FHeaderCard->setFixedHeight(HeaderHeight);
+  FButtonPanel->setFixedHeight(ButtonPanelHeight);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(FHeaderCard);
+  layout->addWidget(FPageControl, 1);
+  layout->addWidget(FButtonPanel);
+  // Laid out at once, so that the places hold before the dialog shows.
+  layout->activate();
+}
+
+// The name on the top band right of the emblem; below it, from the left,
+// the jersey on the white band and the position under it; at the right
+// four columns of a caption on the white band and its value below.
 void PlayerEditorDialog::BuildHeader() {
-  Panel1 = new HeaderCard(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setGeometry(0, 0, ClientWidth, HeaderHeight);
+  FHeaderCard = new HeaderCard(this);
+  FHeaderCard->setObjectName(QStringLiteral("HeaderCard"));
 
   const int textLeft = PortraitWidth + BarWidth + 5;
-  const int bottomTop = TopBandHeight + MiddleBandHeight, bottomHeight = HeaderHeight - bottomTop;
-  lblPlayerName = HeaderLabel(Panel1, "lblPlayerName",
-                              QRect(textLeft + EmblemWidth + 8, 0, ClientWidth - textLeft - EmblemWidth - 16,
-                                    TopBandHeight),
-                              false, 16, Qt::AlignLeft);
-  lblJersey = HeaderLabel(Panel1, "lblJersey", QRect(textLeft, TopBandHeight, 120, MiddleBandHeight), true, 16,
-                          Qt::AlignLeft);
-  lblPosition = HeaderLabel(Panel1, "lblPosition", QRect(textLeft, bottomTop, 120, bottomHeight), false, 16,
-                            Qt::AlignLeft);
+  const int bottomHeight = HeaderHeight - TopBandHeight - MiddleBandHeight;
+  lblPlayerName = HeaderLabel(FHeaderCard, "lblPlayerName", QSize(0, TopBandHeight), false, 16, Qt::AlignLeft);
+  // A long name is cut off at the card's edge.
+  lblPlayerName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  lblJersey = HeaderLabel(FHeaderCard, "lblJersey", QSize(120, MiddleBandHeight), true, 16, Qt::AlignLeft);
+  lblPosition = HeaderLabel(FHeaderCard, "lblPosition", QSize(120, bottomHeight), false, 16, Qt::AlignLeft);
 
-  // Four columns at the right: a caption on the white band, its value below.
+  auto* nameRow = new QHBoxLayout;
+  nameRow->setContentsMargins(textLeft + EmblemWidth + 8, 0, 8, 0);
+  nameRow->addWidget(lblPlayerName);
+  auto* grid = new QGridLayout;
+  grid->setContentsMargins(textLeft, 0, 12, 0);
+  grid->setSpacing(0);
+  grid->addWidget(lblJersey, 0, 0);
+  grid->addWidget(lblPosition, 1, 0);
+  grid->setColumnStretch(1, 1);
+  BuildHeaderColumns(grid);
+  auto* card = new QVBoxLayout(FHeaderCard);
+  card->setContentsMargins(0, 0, 0, 0);
+  card->setSpacing(0);
+  card->addLayout(nameRow);
+  card->addLayout(grid);
+}
+
+void PlayerEditorDialog::BuildHeaderColumns(QGridLayout* grid) {
   constexpr int ColumnWidth = 66;
+  const int bottomHeight = HeaderHeight - TopBandHeight - MiddleBandHeight;
   const char* captions[] = {"HT", "WT", "Tier", "Age"};
   QLabel** values[] = {&lblHeight, &lblWeight, &lblTier, &lblAge};
   const char* names[] = {"lblHeight", "lblWeight", "lblTier", "lblAge"};
   for (int i = 0; i < 4; ++i) {
-    const int left = ClientWidth - 12 - (4 - i) * ColumnWidth;
-    QLabel* caption = HeaderLabel(Panel1, "", QRect(left, TopBandHeight, ColumnWidth, MiddleBandHeight), true, 13,
-                                  Qt::AlignHCenter);
+    QLabel* caption =
+        HeaderLabel(FHeaderCard, "", QSize(ColumnWidth, MiddleBandHeight), true, 13, Qt::AlignHCenter);
     caption->setObjectName(QStringLiteral("lblCaption%1").arg(captions[i]));
     caption->setText(QString::fromLatin1(captions[i]));
-    *values[i] = HeaderLabel(Panel1, names[i], QRect(left, bottomTop, ColumnWidth, bottomHeight), false, 15,
-                             Qt::AlignHCenter);
+    *values[i] = HeaderLabel(FHeaderCard, names[i], QSize(ColumnWidth, bottomHeight), false, 15, Qt::AlignHCenter);
+    grid->addWidget(caption, 0, 2 + i);
+    grid->addWidget(*values[i], 1, 2 + i);
   }
 }
 
+void PlayerEditorDialog::BuildPages() {
+  FPageControl = new QTabWidget(this);
+  FPageControl->setObjectName(QStringLiteral("FPageControl"));
+  FPageControl->setTabPosition(QTabWidget::West);
+  tsGeneral = new QWidget;
+  tsGeneral->setObjectName(QStringLiteral("tsGeneral"));
+  tsAttributes = new QWidget;
+  tsAttributes->setObjectName(QStringLiteral("tsAttributes"));
+  tsAbilities = new QWidget;
+  tsAbilities->setObjectName(QStringLiteral("tsAbilities"));
+  FPageControl->addTab(tsGeneral, QStringLiteral("General"));
+  FPageControl->addTab(tsAttributes, QStringLiteral("Attributes"));
+  FPageControl->addTab(tsAbilities, QStringLiteral("Abilities"));
+}
+
 void PlayerEditorDialog::BuildButtons() {
-  btmPanel = new QWidget(this);
-  btmPanel->setObjectName(QStringLiteral("btmPanel"));
-  btmPanel->setGeometry(0, ClientHeight - ButtonPanelHeight, ClientWidth, ButtonPanelHeight);
+  FButtonPanel = new QWidget(this);
+  FButtonPanel->setObjectName(QStringLiteral("ButtonPanel"));
 
   AcceptAction = new QAction(QStringLiteral("&Accept"), this);
   AcceptAction->setObjectName(QStringLiteral("AcceptAction"));
@@ -342,10 +379,10 @@ void PlayerEditorDialog::BuildButtons() {
   connect(CancelAction, &QAction::triggered, this, &PlayerEditorDialog::CancelActionExecute);
 
   constexpr int ButtonWidth = 85, ButtonHeight = 25, Gap = 6, Right = 8;
-  const int top = (ButtonPanelHeight - ButtonHeight) / 2;
   auto makeButton = [this](const char* name, QAction* action) {
-    auto* button = new QPushButton(action->text(), btmPanel);
+    auto* button = new QPushButton(action->text(), FButtonPanel);
     button->setObjectName(QString::fromLatin1(name));
+    button->setFixedSize(ButtonWidth, ButtonHeight);
     // Enter in a box must not end the dialog; only the buttons do.
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, action, &QAction::trigger);
@@ -353,8 +390,12 @@ void PlayerEditorDialog::BuildButtons() {
   };
   btnOK = makeButton("btnOK", AcceptAction);
   btnCancel = makeButton("btnCancel", CancelAction);
-  btnCancel->setGeometry(ClientWidth - Right - ButtonWidth, top, ButtonWidth, ButtonHeight);
-  btnOK->setGeometry(ClientWidth - Right - 2 * ButtonWidth - Gap, top, ButtonWidth, ButtonHeight);
+  auto* buttons = new QHBoxLayout(FButtonPanel);
+  buttons->setContentsMargins(0, 0, Right, 0);
+  buttons->setSpacing(Gap);
+  buttons->addStretch();
+  buttons->addWidget(btnOK, 0, Qt::AlignVCenter);
+  buttons->addWidget(btnCancel, 0, Qt::AlignVCenter);
 }
 
 void PlayerEditorDialog::BuildGeneralTab() {
@@ -375,71 +416,15 @@ void PlayerEditorDialog::BuildGeneralTab() {
   for (size_t i = 0; i < fields.size(); ++i) {
     const EditorField& field = fields[i];
     FieldState& state = FFields[i];
-    QWidget* parent = field.Group == egGeneral ? playerGB : gbEquipment;
-    QWidget* box = nullptr;
-    switch (field.Control) {
-      case ecName: {
-        auto* edit = new QLineEdit(parent);
-        edit->setEnabled(false);
-        if (field.Text == &Player::FirstName) FirstNameTxt = edit;
-        else LastNameTxt = edit;
-        box = edit;
-        break;
-      }
-      case ecList: {
-        auto* list = new EditorComboBox(parent);
-        qsizetype longest = 1;
-        for (int value = field.First; value <= field.Last; ++value) {
-          const QString text = field.ItemText(value);
-          longest = std::max(longest, text.size());
-          list->addItem(text, value);
-        }
-        // The box is as wide as its own items need: an extra item for a
-        // stored value outside the list must not push the grid apart (its
-        // full text shows in the drop-down list).
-        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        list->setMinimumContentsLength(static_cast<int>(longest));
-        // activated comes from the user's picks alone, never from code.
-        connect(list, &QComboBox::activated, this, [&state] { state.Changed = true; });
-        box = list;
-        break;
-      }
-      case ecSpin: {
-        auto* spin = new EditorSpinBox(field.First, field.Last, parent);
-        connect(spin, &QSpinBox::valueChanged, this, [this, &state] {
-          if (!FLoading) state.Changed = true;
-        });
-        box = spin;
-        break;
-      }
-      case ecDate: {
-        DOBPicker = new QDateEdit(parent);
-        DOBPicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        DOBPicker->setDateRange(FirstBirthDate, LastBirthDate);
-        DOBPicker->setCalendarPopup(true);
-        connect(DOBPicker, &QDateEdit::dateChanged, this, [this, &state] {
-          if (!FLoading) state.Changed = true;
-        });
-        box = DOBPicker;
-        break;
-      }
-    }
-    box->setObjectName(FromView(field.ControlName));
-    auto* label = new QLabel(FromView(field.Caption), parent);
-    label->setObjectName(QStringLiteral("lbl") + box->objectName());
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setBuddy(box);
-    if (!field.Hint.empty()) {
-      const QString hint = FromView(field.Hint);
-      label->setToolTip(hint);
-      if (field.BoxHint) box->setToolTip(hint);
-    }
-    QGridLayout* grid = field.Group == egGeneral ? generalGrid : equipmentGrid;
+    const bool general = field.Group == egGeneral;
+    QWidget* parent = general ? playerGB : gbEquipment;
+    QWidget* box = BuildFieldBox(field, state, parent);
+    QLabel* label = BuildFieldLabel(field, box, parent);
+    QGridLayout* grid = general ? generalGrid : equipmentGrid;
     grid->addWidget(label, field.Row, 2 * field.Column);
     grid->addWidget(box, field.Row, 2 * field.Column + 1);
     state.Box = box;
     state.Label = label;
-    if (field.ControlName == "cbJersey") cbJersey = static_cast<QComboBox*>(box);
   }
   // The boxes share the width; the labels take what their texts need.
   for (QGridLayout* grid : {generalGrid, equipmentGrid})
@@ -453,6 +438,82 @@ void PlayerEditorDialog::BuildGeneralTab() {
   page->addStretch();
 }
 
+// The box of one field, named after it; the user's edits of it set
+// state.Changed.
+QWidget* PlayerEditorDialog::BuildFieldBox(const EditorField& field, FieldState& state, QWidget* parent) {
+  QWidget* box = nullptr;
+  switch (field.Control) {
+    case ecName: {
+      auto* edit = new QLineEdit(parent);
+      edit->setEnabled(false);
+      if (field.Text == &Player::FirstName) FirstNameTxt = edit;
+      else LastNameTxt = edit;
+      box = edit;
+      break;
+    }
+    case ecList:
+      box = BuildListBox(field, state, parent);
+      break;
+    case ecSpin: {
+      auto* spin = new EditorSpinBox(field.First, field.Last, parent);
+      connect(spin, &QSpinBox::valueChanged, this, [this, &state] {
+        if (!FLoading) state.Changed = true;
+      });
+      box = spin;
+      break;
+    }
+    case ecDate:
+      box = BuildDateBox(state, parent);
+      break;
+  }
+  box->setObjectName(FromView(field.ControlName));
+  if (field.ControlName == "cbJersey") cbJersey = static_cast<QComboBox*>(box);
+  return box;
+}
+
+QWidget* PlayerEditorDialog::BuildListBox(const EditorField& field, FieldState& state, QWidget* parent) {
+  auto* list = new EditorComboBox(parent);
+  qsizetype longest = 1;
+  for (int value = field.First; value <= field.Last; ++value) {
+    const QString text = field.ItemText(value);
+    longest = std::max(longest, text.size());
+    list->addItem(text, value);
+  }
+  // The box is as wide as its own items need: an extra item for a
+  // stored value outside the list must not push the grid apart (its
+  // full text shows in the drop-down list).
+  list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  list->setMinimumContentsLength(static_cast<int>(longest));
+  // activated comes from the user's picks alone, never from code.
+  connect(list, &QComboBox::activated, this, [&state] { state.Changed = true; });
+  return list;
+}
+
+QWidget* PlayerEditorDialog::BuildDateBox(FieldState& state, QWidget* parent) {
+  DOBPicker = new QDateEdit(parent);
+  DOBPicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  DOBPicker->setDateRange(FirstBirthDate, LastBirthDate);
+  DOBPicker->setCalendarPopup(true);
+  connect(DOBPicker, &QDateEdit::dateChanged, this, [this, &state] {
+    if (!FLoading) state.Changed = true;
+  });
+  return DOBPicker;
+}
+
+// The caption beside a box, with the field's hint.
+QLabel* PlayerEditorDialog::BuildFieldLabel(const EditorField& field, QWidget* box, QWidget* parent) {
+  auto* label = new QLabel(FromView(field.Caption), parent);
+  label->setObjectName(QStringLiteral("lbl") + box->objectName());
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  label->setBuddy(box);
+  if (!field.Hint.empty()) {
+    const QString hint = FromView(field.Hint);
+    label->setToolTip(hint);
+    if (field.BoxHint) box->setToolTip(hint);
+  }
+  return label;
+}
+
 void PlayerEditorDialog::BuildAttributeRows(qvl::AttributeRange range, const std::string& attributeNameFile) {
   auto* layout = new QVBoxLayout(tsAttributes);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -462,7 +523,9 @@ void PlayerEditorDialog::BuildAttributeRows(qvl::AttributeRange range, const std
   layout->addWidget(FScrollbox);
   auto* rows = new QWidget;
   rows->setObjectName(QStringLiteral("FScrollboxContents"));
-  rows->resize(RowLeft + RowWidth + 8, RowTop + RowStep * qvl::kAttributeCount + 8);
+  auto* rowLayout = new QVBoxLayout(rows);
+  rowLayout->setContentsMargins(RowLeft, RowTop, 8, 8);
+  rowLayout->setSpacing(0);
 
   // Rows the file cannot name get their built-in names; the problem is
   // told once, and the dialog is complete all the same.
@@ -474,13 +537,17 @@ void PlayerEditorDialog::BuildAttributeRows(qvl::AttributeRange range, const std
   for (int n = 1; n <= qvl::kAttributeCount; ++n) {
     auto* row = new AttributeRow(rows);
     row->setObjectName(QStringLiteral("AttributeFrame%1").arg(n));
-    row->setGeometry(RowLeft, RowTop + RowStep * (n - 1), RowWidth, AttributeRow::DesignHeight);
+    // One row every RowStep pixels; the bar fits in that height.
+    row->setFixedSize(RowWidth, RowStep);
     row->SetMin(range.MinAttributeValue);
     row->SetMax(range.MaxAttributeValue);
     row->SetAttributeName(QString::fromLatin1(captions.Names[static_cast<size_t>(n - 1)]) + QLatin1Char(':'));
     row->AttributeNumber = n;
+    rowLayout->addWidget(row);
     FAttributeRows.push_back(row);
   }
+  rows->resize(rows->sizeHint());
+  rowLayout->activate();
   FScrollbox->setWidget(rows);
 }
 
@@ -491,27 +558,29 @@ int PlayerEditorDialog::AbilitiesTabWidth() const {
   return FPageControl->width() - FPageControl->tabBar()->sizeHint().width() - 2 * frame;
 }
 
+// The boxes fill lines from the left, as many to a line as the page's
+// width holds.
 void PlayerEditorDialog::BuildAbilityBoxes() {
-  const int tabWidth = AbilitiesTabWidth();
-  int x = AbilityMargin, y = AbilityMargin;
+  const int perLine = std::max(1, (AbilitiesTabWidth() - AbilityMargin - AbilityNeeds) / AbilityStep + 1);
+  auto* grid = new QGridLayout(tsAbilities);
+  grid->setContentsMargins(AbilityMargin, AbilityMargin, 0, 0);
+  grid->setHorizontalSpacing(AbilityStep - AbilityWidth);
+  grid->setVerticalSpacing(1);
   FAbilityBoxes.reserve(qvl::kAbilityCount);
   FAbilityChanged.assign(qvl::kAbilityCount, false);
   for (int k = 0; k <= qvl::MaxAbilityIndex; ++k) {
-    if (x + AbilityNeeds > tabWidth) {
-      y += AbilityLine;
-      x = AbilityMargin;
-    }
-    const std::string_view name = qvl::AbilityName(k);
-    // The one name too long for its place is shortened.
-    auto* box = new QCheckBox(name == "Fourth Quarter Comeback" ? QStringLiteral("4th Quarter Comeback") : FromView(name),
-                              tsAbilities);
+    auto* box = new QCheckBox(FromView(qvl::AbilityCaption(k)), tsAbilities);
     box->setObjectName(QStringLiteral("cbAbility%1").arg(k));
-    box->setGeometry(x, y, AbilityWidth, AbilityLine - 1);
+    box->setFixedSize(AbilityWidth, AbilityLine - 1);
     // clicked comes from the user alone (mouse or space), never from code.
     connect(box, &QCheckBox::clicked, this, [this, k] { FAbilityChanged[static_cast<size_t>(k)] = true; });
+    grid->addWidget(box, k / perLine, k % perLine);
     FAbilityBoxes.push_back(box);
-    x += AbilityStep;
   }
+  // The rest of the page stays empty at the right and the bottom.
+  grid->setColumnStretch(perLine, 1);
+  grid->setRowStretch((qvl::kAbilityCount + perLine - 1) / perLine, 1);
+  grid->activate();
 }
 
 QWidget* PlayerEditorDialog::FieldBox(const EditorField& field) const { return State(field).Box; }

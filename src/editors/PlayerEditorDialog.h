@@ -25,12 +25,12 @@
 #include "data/GlobalUpdate.h"
 #include "data/PlayerList.h"
 #include "editors/EditorFields.h"
-#include "data/GlobalUpdate.h"
 
 class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -79,33 +79,6 @@ class PlayerEditorDialog : public QDialog {
   AttributeRow* AttributeRowAt(int number) const;  // 1..31
   QCheckBox* AbilityBox(int index) const;           // 0..73
 
-  QWidget* Panel1 = nullptr;
-  QLabel* lblPlayerName = nullptr;
-  QLabel* lblJersey = nullptr;
-  QLabel* lblPosition = nullptr;
-  QLabel* lblHeight = nullptr;
-  QLabel* lblWeight = nullptr;
-  QLabel* lblTier = nullptr;
-  QLabel* lblAge = nullptr;
-
-  QTabWidget* FPageControl = nullptr;
-  QWidget* tsGeneral = nullptr;
-  QWidget* tsAttributes = nullptr;
-  QWidget* tsAbilities = nullptr;
-  QGroupBox* playerGB = nullptr;
-  QGroupBox* gbEquipment = nullptr;
-  QLineEdit* FirstNameTxt = nullptr;
-  QLineEdit* LastNameTxt = nullptr;
-  QComboBox* cbJersey = nullptr;
-  QDateEdit* DOBPicker = nullptr;
-  QScrollArea* FScrollbox = nullptr;
-
-  QWidget* btmPanel = nullptr;
-  QPushButton* btnOK = nullptr;
-  QPushButton* btnCancel = nullptr;
-  QAction* AcceptAction = nullptr;
-  QAction* CancelAction = nullptr;
-
  private:
   // What the dialog knows about one field's box.
   struct FieldState {
@@ -114,12 +87,21 @@ class PlayerEditorDialog : public QDialog {
     bool Changed = false;
   };
 
+  // FormCreate builds the groups of controls and lays them out; the
+  // controls keep their object names, by which tests find them.
   void FormCreate(qvl::AttributeRange range, const std::string& attributeNameFile);
   void BuildHeader();
+  void BuildHeaderColumns(QGridLayout* grid);
+  void BuildPages();
+  void BuildButtons();
+  void BuildLayout();
   void BuildGeneralTab();
+  QWidget* BuildFieldBox(const EditorField& field, FieldState& state, QWidget* parent);
+  QWidget* BuildListBox(const EditorField& field, FieldState& state, QWidget* parent);
+  QWidget* BuildDateBox(FieldState& state, QWidget* parent);
+  QLabel* BuildFieldLabel(const EditorField& field, QWidget* box, QWidget* parent);
   void BuildAttributeRows(qvl::AttributeRange range, const std::string& attributeNameFile);
   void BuildAbilityBoxes();
-  void BuildButtons();
   int AbilitiesTabWidth() const;
 
   void LoadPlayer();
@@ -147,6 +129,35 @@ class PlayerEditorDialog : public QDialog {
   std::vector<AttributeRow*> FAttributeRows;  // attribute n at n - 1
   std::vector<QCheckBox*> FAbilityBoxes;         // ability k at k
   std::vector<bool> FAbilityChanged;
+
+  // The black card at the top and the values it shows.
+  QWidget* FHeaderCard = nullptr;
+  QLabel* lblPlayerName = nullptr;
+  QLabel* lblJersey = nullptr;
+  QLabel* lblPosition = nullptr;
+  QLabel* lblHeight = nullptr;
+  QLabel* lblWeight = nullptr;
+  QLabel* lblTier = nullptr;
+  QLabel* lblAge = nullptr;
+
+  QTabWidget* FPageControl = nullptr;
+  QWidget* tsGeneral = nullptr;
+  QWidget* tsAttributes = nullptr;
+  QWidget* tsAbilities = nullptr;
+  QGroupBox* playerGB = nullptr;
+  QGroupBox* gbEquipment = nullptr;
+  // Boxes of the field table that the dialog treats on their own.
+  QLineEdit* FirstNameTxt = nullptr;
+  QLineEdit* LastNameTxt = nullptr;
+  QComboBox* cbJersey = nullptr;
+  QDateEdit* DOBPicker = nullptr;
+  QScrollArea* FScrollbox = nullptr;
+
+  QWidget* FButtonPanel = nullptr;
+  QPushButton* btnOK = nullptr;
+  QPushButton* btnCancel = nullptr;
+  QAction* AcceptAction = nullptr;
+  QAction* CancelAction = nullptr;
 };
 
 }  // namespace qvlgui

@@ -4,6 +4,7 @@
 // no place for, missing birth dates, several players at once, and an
 // attribute name file that cannot name every row.
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -99,6 +100,62 @@ void SetListedValues(Player& player) {
   for (int n = 1; n <= qvl::kAttributeCount; ++n) player.SetAttribute(n, 40 + n);
 }
 
+// The editor's controls, found by their object names.
+template <class T>
+T* Find(const PlayerEditorDialog& editor, const char* name) {
+  T* child = editor.findChild<T*>(QString::fromLatin1(name));
+  if (!child) qFatal("the player editor has no %s", name);
+  return child;
+}
+
+struct Controls {
+  explicit Controls(const PlayerEditorDialog& editor)
+      : HeaderCard(Find<QWidget>(editor, "HeaderCard")),
+        lblPlayerName(Find<QLabel>(editor, "lblPlayerName")),
+        lblJersey(Find<QLabel>(editor, "lblJersey")),
+        lblPosition(Find<QLabel>(editor, "lblPosition")),
+        lblHeight(Find<QLabel>(editor, "lblHeight")),
+        lblWeight(Find<QLabel>(editor, "lblWeight")),
+        lblTier(Find<QLabel>(editor, "lblTier")),
+        lblAge(Find<QLabel>(editor, "lblAge")),
+        FPageControl(Find<QTabWidget>(editor, "FPageControl")),
+        tsGeneral(Find<QWidget>(editor, "tsGeneral")),
+        tsAttributes(Find<QWidget>(editor, "tsAttributes")),
+        tsAbilities(Find<QWidget>(editor, "tsAbilities")),
+        FirstNameTxt(Find<QLineEdit>(editor, "FirstNameTxt")),
+        LastNameTxt(Find<QLineEdit>(editor, "LastNameTxt")),
+        cbJersey(Find<QComboBox>(editor, "cbJersey")),
+        DOBPicker(Find<QDateEdit>(editor, "DOBPicker")),
+        ButtonPanel(Find<QWidget>(editor, "ButtonPanel")),
+        btnOK(Find<QPushButton>(editor, "btnOK")),
+        btnCancel(Find<QPushButton>(editor, "btnCancel")),
+        AcceptAction(Find<QAction>(editor, "AcceptAction")),
+        CancelAction(Find<QAction>(editor, "CancelAction")) {}
+  QWidget* HeaderCard;
+  QLabel* lblPlayerName;
+  QLabel* lblJersey;
+  QLabel* lblPosition;
+  QLabel* lblHeight;
+  QLabel* lblWeight;
+  QLabel* lblTier;
+  QLabel* lblAge;
+  QTabWidget* FPageControl;
+  QWidget* tsGeneral;
+  QWidget* tsAttributes;
+  QWidget* tsAbilities;
+  QLineEdit* FirstNameTxt;
+  QLineEdit* LastNameTxt;
+  QComboBox* cbJersey;
+  QDateEdit* DOBPicker;
+  QWidget* ButtonPanel;
+  QPushButton* btnOK;
+  QPushButton* btnCancel;
+  QAction* AcceptAction;
+  QAction* CancelAction;
+};
+
+Controls Ui(const PlayerEditorDialog& editor) { return Controls(editor); }
+
 template <class T>
 T* Box(PlayerEditorDialog& editor, std::string_view controlName) {
   return qobject_cast<T*>(editor.FieldBox(Field(controlName)));
@@ -116,7 +173,7 @@ void Pick(QComboBox* box, int index) {
   QVERIFY(!view->isVisible());
 }
 
-void Accept(PlayerEditorDialog& editor) { QTest::mouseClick(editor.btnOK, Qt::LeftButton); }
+void Accept(PlayerEditorDialog& editor) { QTest::mouseClick(Ui(editor).btnOK, Qt::LeftButton); }
 
 using Act = std::function<void(PlayerEditorDialog&)>;
 
@@ -247,7 +304,7 @@ void PlayerEditorTest::loadsAndStoresEveryField() {
   std::map<const EditorField*, int> expected;
   QDate pickedDate;
   const bool accepted = EditSingle(player, [&](PlayerEditorDialog& editor) {
-    QCOMPARE(editor.FPageControl->currentWidget(), editor.tsGeneral);
+    QCOMPARE(Ui(editor).FPageControl->currentWidget(), Ui(editor).tsGeneral);
     for (const EditorField& field : EditorFields()) {
       QWidget* box = editor.FieldBox(field);
       switch (field.Control) {
@@ -352,8 +409,8 @@ void PlayerEditorTest::listsAndHeaderFollowTheStoredCodes() {
     QCOMPARE(list->currentIndex(), index);
     QCOMPARE(list->currentText(), text);
     if (!headerLabel.isEmpty()) QCOMPARE(editor.findChild<QLabel*>(headerLabel)->text(), headerText);
-    QCOMPARE(editor.lblPlayerName->text(), QStringLiteral("John Smith"));
-    QCOMPARE(editor.lblWeight->text(), QStringLiteral("231"));
+    QCOMPARE(Ui(editor).lblPlayerName->text(), QStringLiteral("John Smith"));
+    QCOMPARE(Ui(editor).lblWeight->text(), QStringLiteral("231"));
     Accept(editor);
   }));
   QCOMPARE(qvl::FindRecordField(qPrintable(recordField))->Get(player), value);
@@ -377,7 +434,7 @@ void PlayerEditorTest::ageCountsQuarterDayYears() {
   editor->Now = [now] { return now; };
   bool ran = false;
   Run(*editor, [&] { return editor->EditSinglePlayer(players[0]); },
-      [&](PlayerEditorDialog& e) { QCOMPARE(e.lblAge->text(), age); }, ran);
+      [&](PlayerEditorDialog& e) { QCOMPARE(Ui(e).lblAge->text(), age); }, ran);
   QVERIFY(ran);
 }
 
@@ -461,7 +518,7 @@ void PlayerEditorTest::cancelLeavesThePlayerUntouched() {
                             QTest::keyClick(e.AttributeRowAt(1)->TrackBar(), Qt::Key_Left);
                             QTest::mouseClick(e.AbilityBox(0), Qt::LeftButton);
                             switch (way) {
-                              case 0: QTest::mouseClick(e.btnCancel, Qt::LeftButton); break;
+                              case 0: QTest::mouseClick(Ui(e).btnCancel, Qt::LeftButton); break;
                               case 1: QTest::keyClick(Box<QComboBox>(e, "cbPos"), Qt::Key_Escape); break;
                               default: e.close(); break;
                             }
@@ -599,17 +656,17 @@ void PlayerEditorTest::missingOrImpossibleBirthDateStaysUnlessPicked() {
   player.BirthYear = uint16_t(year);
   const auto before = Values(player);
   QVERIFY(EditSingle(player, [&](PlayerEditorDialog& editor) {
-    QCOMPARE(editor.DOBPicker->text().trimmed(), QString());
-    QCOMPARE(editor.lblAge->text(), QString());
+    QCOMPARE(Ui(editor).DOBPicker->text().trimmed(), QString());
+    QCOMPARE(Ui(editor).lblAge->text(), QString());
     Accept(editor);
   }));
   QCOMPARE(Changed(before, player), QStringList());
 
   QDate picked;
   QVERIFY(EditSingle(player, [&](PlayerEditorDialog& editor) {
-    QTest::keyClick(editor.DOBPicker, Qt::Key_Up);
-    picked = editor.DOBPicker->date();
-    QVERIFY(!editor.DOBPicker->text().trimmed().isEmpty());
+    QTest::keyClick(Ui(editor).DOBPicker, Qt::Key_Up);
+    picked = Ui(editor).DOBPicker->date();
+    QVERIFY(!Ui(editor).DOBPicker->text().trimmed().isEmpty());
     Accept(editor);
   }));
   QVERIFY(picked >= QDate(1900, 1, 1));
@@ -630,25 +687,25 @@ void PlayerEditorTest::multiPlayerShowsGeneralTabWithNoValues() {
   bool ran = false;
   const bool result = Run(*editor, [&] { return editor->EditMultiplePlayers(selection); },
                           [&](PlayerEditorDialog& e) {
-                            QTabWidget* pages = e.FPageControl;
-                            QCOMPARE(pages->currentWidget(), e.tsGeneral);
-                            QVERIFY(pages->isTabVisible(pages->indexOf(e.tsGeneral)));
-                            QVERIFY(!pages->isTabVisible(pages->indexOf(e.tsAttributes)));
-                            QVERIFY(!pages->isTabVisible(pages->indexOf(e.tsAbilities)));
-                            QCOMPARE(e.FirstNameTxt->text(), QStringLiteral("Multi"));
-                            QCOMPARE(e.LastNameTxt->text(), QStringLiteral("Player"));
-                            QVERIFY(!e.FirstNameTxt->isEnabled() && !e.LastNameTxt->isEnabled());
-                            QCOMPARE(e.lblPlayerName->text(), QStringLiteral("Multi Player"));
-                            for (QLabel* l : {e.lblJersey, e.lblPosition, e.lblHeight, e.lblWeight, e.lblTier, e.lblAge})
+                            QTabWidget* pages = Ui(e).FPageControl;
+                            QCOMPARE(pages->currentWidget(), Ui(e).tsGeneral);
+                            QVERIFY(pages->isTabVisible(pages->indexOf(Ui(e).tsGeneral)));
+                            QVERIFY(!pages->isTabVisible(pages->indexOf(Ui(e).tsAttributes)));
+                            QVERIFY(!pages->isTabVisible(pages->indexOf(Ui(e).tsAbilities)));
+                            QCOMPARE(Ui(e).FirstNameTxt->text(), QStringLiteral("Multi"));
+                            QCOMPARE(Ui(e).LastNameTxt->text(), QStringLiteral("Player"));
+                            QVERIFY(!Ui(e).FirstNameTxt->isEnabled() && !Ui(e).LastNameTxt->isEnabled());
+                            QCOMPARE(Ui(e).lblPlayerName->text(), QStringLiteral("Multi Player"));
+                            for (QLabel* l : {Ui(e).lblJersey, Ui(e).lblPosition, Ui(e).lblHeight, Ui(e).lblWeight, Ui(e).lblTier, Ui(e).lblAge})
                               QCOMPARE(l->text(), QString());
-                            QVERIFY(!e.cbJersey->isEnabled());
+                            QVERIFY(!Ui(e).cbJersey->isEnabled());
                             QVERIFY(!e.FieldLabel(Field("cbJersey"))->isEnabled());
                             for (const EditorField& field : EditorFields())
                               if (auto* list = qobject_cast<QComboBox*>(e.FieldBox(field)))
                                 QVERIFY2(list->currentIndex() == -1, list->objectName().toLatin1());
                             QCOMPARE(Box<QSpinBox>(e, "seWeight")->value(), 150);
                             QCOMPARE(Box<QSpinBox>(e, "sePhoto")->value(), 1);
-                            QCOMPARE(e.DOBPicker->date(), QDate(1984, 12, 31));
+                            QCOMPARE(Ui(e).DOBPicker->date(), QDate(1984, 12, 31));
                             Accept(e);
                           },
                           ran);
@@ -677,8 +734,8 @@ void PlayerEditorTest::multiPlayerAppliesExactlyTheChangedFields() {
                             auto* weight = Box<QSpinBox>(e, "seWeight");
                             QTest::keyClick(weight, Qt::Key_Up);
                             QTest::keyClick(weight, Qt::Key_Down);
-                            QTest::keyClick(e.DOBPicker, Qt::Key_Up);
-                            picked = e.DOBPicker->date();
+                            QTest::keyClick(Ui(e).DOBPicker, Qt::Key_Up);
+                            picked = Ui(e).DOBPicker->date();
                             Accept(e);
                           },
                           ran);
@@ -789,21 +846,22 @@ void PlayerEditorTest::layoutFollowsTheDesign() {
   QCOMPARE(editor->windowTitle(), QStringLiteral("Quorvale Player Editor"));
   QCOMPARE(editor->size(), QSize(624, 564));
   QCOMPARE(editor->minimumSize(), editor->maximumSize());
-  QCOMPARE(editor->FPageControl->tabPosition(), QTabWidget::West);
-  QCOMPARE(editor->FPageControl->count(), 3);
-  QCOMPARE(editor->FPageControl->tabText(0), QStringLiteral("General"));
-  QCOMPARE(editor->FPageControl->tabText(1), QStringLiteral("Attributes"));
-  QCOMPARE(editor->FPageControl->tabText(2), QStringLiteral("Abilities"));
-  QCOMPARE(editor->Panel1->height(), 93);
-  QCOMPARE(editor->btmPanel->height(), 41);
-  QCOMPARE(editor->btnOK->text(), QStringLiteral("&Accept"));
-  QCOMPARE(editor->btnCancel->text(), QStringLiteral("&Cancel"));
-  QCOMPARE(editor->AcceptAction->text(), QStringLiteral("&Accept"));
-  QCOMPARE(editor->CancelAction->text(), QStringLiteral("&Cancel"));
+  QCOMPARE(Ui(*editor).FPageControl->tabPosition(), QTabWidget::West);
+  QCOMPARE(Ui(*editor).FPageControl->count(), 3);
+  QCOMPARE(Ui(*editor).FPageControl->tabText(0), QStringLiteral("General"));
+  QCOMPARE(Ui(*editor).FPageControl->tabText(1), QStringLiteral("Attributes"));
+  QCOMPARE(Ui(*editor).FPageControl->tabText(2), QStringLiteral("Abilities"));
+  QCOMPARE(Ui(*editor).HeaderCard->height(), 93);
+  QCOMPARE(Ui(*editor).ButtonPanel->height(), 41);
+  QCOMPARE(Ui(*editor).btnOK->text(), QStringLiteral("&Accept"));
+  QCOMPARE(Ui(*editor).btnCancel->text(), QStringLiteral("&Cancel"));
+  QCOMPARE(Ui(*editor).AcceptAction->text(), QStringLiteral("&Accept"));
+  QCOMPARE(Ui(*editor).CancelAction->text(), QStringLiteral("&Cancel"));
 
   for (int n = 1; n <= qvl::kAttributeCount; ++n) {
     AttributeRow* row = editor->AttributeRowAt(n);
-    QCOMPARE(row->geometry(), QRect(75, 16 + 29 * (n - 1), 438, AttributeRow::DesignHeight));
+    // The rows stack one every 29 pixels, the height the bar needs.
+    QCOMPARE(row->geometry(), QRect(75, 16 + 29 * (n - 1), 438, 29));
     QCOMPARE(row->Max(), 127);
     QCOMPARE(row->AttributeName(), QStringLiteral("Name %1:").arg(n));
   }
