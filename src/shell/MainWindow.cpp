@@ -239,7 +239,7 @@ void MainWindow::CreateFileActions() {
 
   SetUpdate(FSaveAction, [this] { return SaveActionUpdate(); });
   SetUpdate(FCloseAction, [this] { return ActiveRosterForm() != nullptr; });
-  SetExecute(FOpenAction, [this] { OpenActionExecute(); });
+  SetExecute(FOpenAction, [this] { ChooseAndOpenFiles(); });
   SetExecute(FSaveAction, [this] { ActiveRosterForm()->SaveGame(); });
   SetExecute(FCloseAction, [this] {
     if (QMdiSubWindow* subWindow = FMdiArea->currentSubWindow()) subWindow->close();
@@ -329,7 +329,7 @@ void MainWindow::CreateToolsActions() {
   SetExecute(FGlobalEditAction, [this] { ActiveRosterForm()->GlobalEdit(); });
   SetExecute(FExportGridAction,
              [this] { ActiveRosterForm()->ExportGrid(static_cast<GridExportKind>(ExportGridKind())); });
-  SetExecute(FOptionsAction, [this] { OptionsActionExecute(); });
+  SetExecute(FOptionsAction, [this] { ShowOptions(); });
 }
 
 void MainWindow::CreateWindowActions() {
@@ -353,7 +353,7 @@ void MainWindow::CreateHelpActions() {
   FDonateAction = NewAction("DonateAction", QStringLiteral("Make a &Donation"), QStringLiteral("Make a Donation"), {}, -1,
                             QStringLiteral("Donate"));
 
-  SetExecute(FHelpAboutAction, [this] { HelpAboutActionExecute(); });
+  SetExecute(FHelpAboutAction, [this] { ShowAbout(); });
   SetExecute(FDonateAction, [this] {
     // The program creates the window at start; a main window run without
     // it (a test, an embedding) gets one of its own on first use.
@@ -384,7 +384,7 @@ void MainWindow::CreateMenus() {
   // The recently-used entries go between these two separators.
   FRecentSeparator = FFileMenu->addSeparator();
   FFileMenu->addAction(FExitAction);
-  connect(FFileMenu, &QMenu::aboutToShow, this, &MainWindow::FileItemPopup);
+  connect(FFileMenu, &QMenu::aboutToShow, this, &MainWindow::RebuildRecentFileItems);
 
   AddMenu(QStringLiteral("Player"), "PlayerMenu",
           {FSelectAllAction, nullptr, FEditPlayerAction, FGlobalEditPlayerAction, nullptr, FCopyPlayerAction,
@@ -404,7 +404,7 @@ void MainWindow::CreateMenus() {
 
   FWindowMenu = AddMenu(QStringLiteral("Window"), "WindowMenu",
                         {FCascadeAction, FTileHorizontallyAction, FTileVerticallyAction, nullptr});
-  connect(FWindowMenu, &QMenu::aboutToShow, this, &MainWindow::WindowItemPopup);
+  connect(FWindowMenu, &QMenu::aboutToShow, this, &MainWindow::RebuildOpenWindowItems);
 
   AddMenu(QStringLiteral("Help"), "HelpMenu", {FHelpAboutAction});
   AddMenu(QStringLiteral("Donate"), "DonateMenu", {FDonateAction});
@@ -587,7 +587,7 @@ void MainWindow::BringToFront() {
   }
 }
 
-void MainWindow::OpenActionExecute() {
+void MainWindow::ChooseAndOpenFiles() {
   util::OpenFileRequest request;
   request.Title = QStringLiteral("Open Quorvale Game Save");
   request.Filter = QStringLiteral(
@@ -599,7 +599,7 @@ void MainWindow::OpenActionExecute() {
   OpenFileList(fileNames);
 }
 
-void MainWindow::FileItemPopup() {
+void MainWindow::RebuildRecentFileItems() {
   for (QAction* item : FRecentFileItems) {
     FFileMenu->removeAction(item);
     item->deleteLater();
@@ -610,13 +610,13 @@ void MainWindow::FileItemPopup() {
     auto* item = new QAction(MenuText(QString::fromStdString(shown)), FFileMenu);
     item->setStatusTip(FOptions.RecentFiles[i]);
     item->setProperty("category", QStringLiteral("File"));
-    connect(item, &QAction::triggered, this, [this, i] { util::RunCommand(this, [this, i] { MRUItemsClick(i); }); });
+    connect(item, &QAction::triggered, this, [this, i] { util::RunCommand(this, [this, i] { OpenRecentFile(i); }); });
     FFileMenu->insertAction(FRecentSeparator, item);
     FRecentFileItems.append(item);
   }
 }
 
-void MainWindow::MRUItemsClick(int index) {
+void MainWindow::OpenRecentFile(int index) {
   if (index < 0 || index >= FOptions.RecentFiles.size()) return;
   const QString path = FOptions.RecentFiles[index];
   if (QFileInfo(path).isFile()) {
@@ -652,7 +652,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
 
 // ---- windows ---------------------------------------------------------------
 
-void MainWindow::WindowItemPopup() {
+void MainWindow::RebuildOpenWindowItems() {
   for (QAction* item : FOpenWindowItems) {
     FWindowMenu->removeAction(item);
     item->deleteLater();
@@ -735,12 +735,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 // ---- dialogs ---------------------------------------------------------------
 
-void MainWindow::OptionsActionExecute() {
+void MainWindow::ShowOptions() {
   OptionsDialog form(FOptions, this);
   form.Execute();
 }
 
-void MainWindow::HelpAboutActionExecute() {
+void MainWindow::ShowAbout() {
   AboutDialog about(this);
   about.SetVersionText(VersionNumberText(util::GetFileVersion(VersionFileName().toStdString())));
   about.SetRightsNotice(RightsNotice());

@@ -94,18 +94,9 @@ class MainWindow : public QMainWindow {
   // The status bar's text.
   QString StatusText() const;
 
-  // Command handlers, public so that the commands can be run directly.
-  void OpenActionExecute();
-  void OptionsActionExecute();
-  void HelpAboutActionExecute();
-  // Rebuilds the recently-used entries of the File menu.
-  void FileItemPopup();
-  // Entry index of the recently-used list was chosen.
-  void MRUItemsClick(int index);
-  // Rebuilds the list of open windows in the Window menu.
-  void WindowItemPopup();
-  // Files dropped on the window, opened like OpenFiles.
-  void DropFiles(const QStringList& fileNames);
+  // Entry index of the recently-used list was chosen: opens the file, or,
+  // when it no longer exists, drops the entry and offers the Open dialog.
+  void OpenRecentFile(int index);
 
   // Enables every action from the current state: the active roster window,
   // its modified mark, its selection and the team it shows.
@@ -142,6 +133,15 @@ class MainWindow : public QMainWindow {
 
  private:
   void FormCreate();
+  // The operations of Open, Options... and About...
+  void ChooseAndOpenFiles();
+  void ShowOptions();
+  void ShowAbout();
+  // Rebuilt each time their menu opens.
+  void RebuildRecentFileItems();
+  void RebuildOpenWindowItems();
+  // Files dropped on the window, opened like OpenFiles.
+  void DropFiles(const QStringList& fileNames);
   // The actions per menu, each with its update rule and operation.
   void CreateActions();
   void CreateFileActions();

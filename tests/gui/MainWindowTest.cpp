@@ -396,8 +396,8 @@ void MainWindowTest::missingRecentFileIsDroppedAndOffersTheOpenDialog() {
 void MainWindowTest::recentEntryOutsideTheListDoesNothing() {
   Main m;
   m.Options.RecentFiles = {QStringLiteral("/x/gone.ROS")};
-  m.Form.MRUItemsClick(1);
-  m.Form.MRUItemsClick(-1);
+  m.Form.OpenRecentFile(1);
+  m.Form.OpenRecentFile(-1);
   QCOMPARE(m.Options.RecentFiles.size(), 1);
   QVERIFY2(m.Dialogs.Messages.isEmpty(), Shown(m.Dialogs).constData());
 }
@@ -490,7 +490,7 @@ void MainWindowTest::everyWayOfOpeningRefusesAFileAlreadyOpen() {
   } else if (way == "command line") {
     m.Form.OpenFiles({again});
   } else if (way == "recent") {
-    m.Form.MRUItemsClick(static_cast<int>(recent.size()) - 1);
+    m.Form.OpenRecentFile(static_cast<int>(recent.size()) - 1);
   } else {
     QVERIFY(HandOver(server, {again}));
   }
@@ -622,7 +622,7 @@ void MainWindowTest::recentEntryAlreadyOpenIsNotOpenedAgain() {
   // Once closed, the same entry opens it and moves it to the front.
   m.Form.MdiArea()->subWindowList().first()->close();
   Settle();
-  m.Form.MRUItemsClick(1);
+  m.Form.OpenRecentFile(1);
   QCOMPARE(m.Form.RosterForms().size(), 2);
   QCOMPARE(m.Options.RecentFiles, QStringList({file, other}));
 }
