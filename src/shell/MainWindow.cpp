@@ -234,8 +234,9 @@ void MainWindow::CreateFileActions() {
                           II::iiSave, file);
   FCloseAction = NewAction("WindowClose1", QStringLiteral("C&lose"), QStringLiteral("Close"), {}, -1, file);
   FExitAction = NewAction("ExitAction", QStringLiteral("E&xit"), QStringLiteral("Exit the application"), {}, II::iiExit, file);
-  FPrintAction = NewAction("PrintAction", QStringLiteral("Print"), QStringLiteral("Print the current team's player attributes."),
-                           {}, II::iiPrint, file);
+  // Print sits in no menu or tool bar until it has an operation.
+  NewAction("PrintAction", QStringLiteral("Print"), QStringLiteral("Print the current team's player attributes."), {},
+            II::iiPrint, file);
 
   SetUpdate(FSaveAction, [this] { return SaveActionUpdate(); });
   SetUpdate(FCloseAction, [this] { return ActiveRosterForm() != nullptr; });

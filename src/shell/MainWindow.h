@@ -180,7 +180,6 @@ class MainWindow : public QMainWindow {
   QAction* FSaveAction = nullptr;
   QAction* FCloseAction = nullptr;
   QAction* FExitAction = nullptr;
-  QAction* FPrintAction = nullptr;
   QAction* FSelectAllAction = nullptr;
   QAction* FEditPlayerAction = nullptr;
   QAction* FGlobalEditPlayerAction = nullptr;
