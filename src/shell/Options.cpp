@@ -23,12 +23,6 @@
 
 namespace qvlgui {
 
-Options* QuorvaleOptions = nullptr;
-
-qvl::AttributeRange CurrentAttributeRange() {
-  return QuorvaleOptions ? QuorvaleOptions->AttributeRange() : qvl::AttributeRangeFor(false);
-}
-
 namespace {
 
 const char* const RecentSection = "Recent";

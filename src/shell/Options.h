@@ -74,12 +74,4 @@ class Options {
 // file is silently not written).
 bool WriteOptionsFile(const Options& options);
 
-// The program passes its one Options object, owned by main(), to the
-// windows that need it and never sets this pointer; it stays for code that
-// has no options object to hand (a test of a single editor).
-extern Options* QuorvaleOptions;
-
-// The attribute range of QuorvaleOptions, 0..99 while it is null.
-qvl::AttributeRange CurrentAttributeRange();
-
 }  // namespace qvlgui

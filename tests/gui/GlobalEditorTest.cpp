@@ -631,19 +631,16 @@ void GlobalEditorTest::resetClearsTheChoices() {
 }
 
 void GlobalEditorTest::rangeLabelFollowsTheOptions() {
-  QVERIFY(QuorvaleOptions == nullptr);
   {
     GlobalAttributeEditor editor;
     QCOMPARE(Ui(editor).lblAttributeRange->text(), QStringLiteral("0 - 99"));
   }
   TempDir dir;
   Options options(QString::fromStdString((dir / "QuorvaleOptions.ini").string()));
-  QuorvaleOptions = &options;
   options.LargeValues = true;
-  GlobalAttributeEditor large(nullptr, CurrentAttributeRange());
+  GlobalAttributeEditor large(nullptr, options.AttributeRange());
   options.LargeValues = false;
-  GlobalAttributeEditor normal(nullptr, CurrentAttributeRange());
-  QuorvaleOptions = nullptr;
+  GlobalAttributeEditor normal(nullptr, options.AttributeRange());
   QCOMPARE(Ui(large).lblAttributeRange->text(), QStringLiteral("0 - 127"));
   QCOMPARE(Ui(normal).lblAttributeRange->text(), QStringLiteral("0 - 99"));
   QCOMPARE(Ui(large).lblRangeCaption->text(), QStringLiteral("Attribute Range:"));
