@@ -12,7 +12,7 @@ namespace {
 class DemoSaveTest : public ::testing::TestWithParam<SaveFileKind> {};
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, DemoSaveTest, ::testing::Values(sfRoster, sfFranchise),
-                         [](const auto& info) { return info.param == sfRoster ? "Roster" : "Franchise"; });
+                         [](const auto& kind) { return kind.param == sfRoster ? "Roster" : "Franchise"; });
 
 TEST_P(DemoSaveTest, LoadsEveryPlayerInItsSlotWithTheNamesWritten) {
   const std::vector<DemoPlayer> expected = DemoPlayers();
