@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <span>
 #include <string_view>
 
 #include "cli/CliText.h"
@@ -22,31 +23,6 @@ namespace qvl {
 
 namespace {
 
-bool IsScalar(const RecordField& field) {
-  return field.Kind == FieldKind::fkInt32 || field.Kind == FieldKind::fkUInt16;
-}
-
-// The JSON keys of the scalar fields in the order of the player's own
-// declaration, which is how a reader of the output thinks of a player. The
-// values come from the field table; a scalar of the table missing here is
-// appended after these, so a new field can never be left out of the output.
-constexpr std::array<std::string_view, 36> kScalarOrder{
-    "Jersey",     "Position",   "PlayerType",      "Tier",         "Photo",      "PBP",
-    "Height",     "Weight",     "BirthYear",       "BirthMonth",   "BirthDay",   "Hand",
-    "SkinTone",   "Face",       "BodyType",        "Muscle",       "FaceMask",   "FaceShield",
-    "NasalStrip", "EyeBlack",   "RightGloveColor", "LeftGlove",    "RightGlove", "LeftGloveColor",
-    "Turtleneck", "Sleeves",    "LeftElbow",       "NeckRoll",     "RightElbow", "RightShoeTape",
-    "LegPads",    "LeftShoe",   "LeftWrist",       "LeftShoeTape", "RightShoe",  "RightWrist"};
-
-std::vector<const RecordField*> ScalarFieldsInOutputOrder() {
-  std::vector<const RecordField*> fields;
-  for (std::string_view name : kScalarOrder)
-    if (const RecordField* field = FindRecordField(name); field && IsScalar(*field)) fields.push_back(field);
-  for (const RecordField& field : RecordFields())
-    if (IsScalar(field) && std::find(fields.begin(), fields.end(), &field) == fields.end()) fields.push_back(&field);
-  return fields;
-}
-
 Player& PlayerInSlot(const SaveFile& save, int64_t slot) {
   for (Player* player : save.Players)
     if (player->SlotIndex == slot) return *player;
@@ -55,7 +31,9 @@ Player& PlayerInSlot(const SaveFile& save, int64_t slot) {
   throw UsageError(save.FileName, message);
 }
 
-nlohmann::ordered_json PlayerJson(const Player& player, const std::vector<const RecordField*>& scalars) {
+// The scalar fields follow the player's own declaration, which is how a
+// reader of the output thinks of a player.
+nlohmann::ordered_json PlayerJson(const Player& player, std::span<const RecordField* const> scalars) {
   nlohmann::ordered_json json;
   json["SlotIndex"] = player.SlotIndex;
   json["FirstName"] = Latin1ToUtf8(player.FirstName);
@@ -150,7 +128,7 @@ void ListCommand(const std::string& fileName, bool json, std::ostream& out) {
   const SaveFile save(fileName);
   if (json) {
     // One player per line keeps the output greppable and still one array.
-    const auto scalars = ScalarFieldsInOutputOrder();
+    const auto scalars = ScalarFieldsInDeclarationOrder();
     out << '[';
     bool first = true;
     for (const Player* player : save.Players) {

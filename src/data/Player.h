@@ -102,6 +102,9 @@ class Player {
   std::string FirstName;
   std::string LastName;
 
+  // The named values below are declared in the order a reader thinks of a
+  // player; qvl list --json writes them in this order (see
+  // ScalarFieldsInDeclarationOrder), so moving one changes that output.
   int32_t Jersey = 0;
   int32_t Position = 0;
   int32_t PlayerType = 0;  // shown, never written
@@ -117,12 +120,12 @@ class Player {
   std::array<int32_t, kAttributeCount> Attributes;
   int32_t Height = 0;
   int32_t Weight = 0;
-  int32_t Hand = 0;
 
+  uint16_t BirthYear = 0;
   uint16_t BirthMonth = 0;
   uint16_t BirthDay = 0;
-  uint16_t BirthYear = 0;
 
+  int32_t Hand = 0;
   int32_t SkinTone = 0;
   int32_t Face = 0;
   int32_t BodyType = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -189,6 +190,25 @@ void RecordField::Store(std::span<uint8_t, kRecordSize> record, uint32_t value) 
 }
 
 std::span<const RecordField> RecordFields() { return Table().Fields; }
+
+std::span<const RecordField* const> ScalarFieldsInDeclarationOrder() {
+  // Player's declaration is the one place that orders its values, so the
+  // order is read off where the members of a player lie.
+  static const std::vector<const RecordField*> order = [] {
+    MemoryStream stream(std::vector<uint8_t>(kRecordSize, 0));
+    const Player player(0, stream);
+    const auto address = [&player](const RecordField* f) -> const void* {
+      if (f->Kind == FieldKind::fkInt32) return &(player.*f->Int32Member);
+      return &(player.*f->UInt16Member);
+    };
+    std::vector<const RecordField*> fields;
+    for (const RecordField& f : RecordFields())
+      if (f.Kind == FieldKind::fkInt32 || f.Kind == FieldKind::fkUInt16) fields.push_back(&f);
+    std::ranges::sort(fields, std::less<const void*>{}, address);
+    return fields;
+  }();
+  return order;
+}
 
 namespace {
 

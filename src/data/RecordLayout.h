@@ -45,6 +45,10 @@ struct RecordField {
 // then attributes 1..31.
 std::span<const RecordField> RecordFields();
 
+// The scalar fields (all but the abilities and the attributes) in the order
+// Player declares them.
+std::span<const RecordField* const> ScalarFieldsInDeclarationOrder();
+
 // The field of that name, or null.
 const RecordField* FindRecordField(std::string_view name);
 

@@ -81,8 +81,17 @@ TEST_F(CliCommands, ListJsonHoldsEveryFieldOfEveryPlayerInSlotOrder) {
 
   const auto& tom = players[0];
   auto key = tom.begin();
-  for (const char* first : {"SlotIndex", "FirstName", "LastName", "Jersey", "Position", "PlayerType"})
-    EXPECT_EQ((key++).key(), first);
+  // The key order is part of the output: the scalars follow Player's
+  // declaration, so a moved member shows here.
+  for (const char* name :
+       {"SlotIndex",       "FirstName",  "LastName",   "Jersey",         "Position",     "PlayerType",
+        "Tier",            "Photo",      "PBP",        "Height",         "Weight",       "BirthYear",
+        "BirthMonth",      "BirthDay",   "Hand",       "SkinTone",       "Face",         "BodyType",
+        "Muscle",          "FaceMask",   "FaceShield", "NasalStrip",     "EyeBlack",     "RightGloveColor",
+        "LeftGlove",       "RightGlove", "LeftGloveColor", "Turtleneck", "Sleeves",      "LeftElbow",
+        "NeckRoll",        "RightElbow", "RightShoeTape",  "LegPads",    "LeftShoe",     "LeftWrist",
+        "LeftShoeTape",    "RightShoe",  "RightWrist", "Attributes",     "Abilities",    "AbilitiesText"})
+    EXPECT_EQ((key++).key(), name);
   EXPECT_EQ(tom["FirstName"], "Tom");
   EXPECT_EQ(tom["LastName"], "Brady");
   EXPECT_EQ(tom["Jersey"], 12);
