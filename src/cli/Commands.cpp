@@ -161,11 +161,13 @@ void SetCommand(const std::string& fileName, int slot, const std::vector<std::st
 void GlobalCommand(const GlobalRequest& request, std::ostream& out) {
   const AttributeRange range = AttributeRangeFor(request.LargeValues);
   const bool fixed = request.Type == UpdateType::utFixed;
-  if (fixed && (request.Value < range.MinAttributeValue || request.Value > range.MaxAttributeValue))
-    throw UsageError("", "--value " + std::to_string(request.Value) + " is outside the attribute range " +
-                              std::to_string(range.MinAttributeValue) + ".." +
-                              std::to_string(range.MaxAttributeValue) +
-                              (request.LargeValues ? "" : " (--large-values allows up to 127)"));
+  if (fixed && (request.Value < range.MinAttributeValue || request.Value > range.MaxAttributeValue)) {
+    std::string message = "--value " + std::to_string(request.Value) + " is outside the attribute range " +
+                          std::to_string(range.MinAttributeValue) + ".." + std::to_string(range.MaxAttributeValue);
+    if (!request.LargeValues)
+      message += " (--large-values allows up to " + std::to_string(AttributeRangeFor(true).MaxAttributeValue) + ")";
+    throw UsageError("", message);
+  }
   if (!fixed && request.Value < 0)
     throw UsageError("", "--value must be 0 or more; --minus subtracts");
   if (request.Lo.value_or(0) < 0 || request.Hi.value_or(0) < 0)
@@ -190,7 +192,8 @@ void GlobalCommand(const GlobalRequest& request, std::ostream& out) {
   } else {
     attributes = NumberSet(request.Attributes, "--attributes", 1, kAttributeCount, "attribute number");
   }
-  const std::set<int> tiers = NumberSet(request.Tiers, "--tiers", 0, 3, "tier code");
+  const int lastTier = static_cast<int>(TierNames.size()) - 1;
+  const std::set<int> tiers = NumberSet(request.Tiers, "--tiers", 0, lastTier, "tier code");
   // Without --positions every player counts, also one whose position byte
   // holds a code that has no name.
   const std::set<int> positions = request.Positions

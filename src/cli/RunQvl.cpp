@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "data/AttributeNames.h"
 #include "data/Errors.h"
+#include "data/GlobalUpdate.h"
 
 namespace qvl {
 
@@ -17,16 +18,24 @@ namespace {
 constexpr int kExitFile = 1;
 constexpr int kExitUsage = 2;
 
-const char* const kGlobalFooter =
-    "Chooses all players of the file (narrowed by --tiers and --positions) or the\n"
-    "players of --slots, and recomputes every chosen attribute of each of them:\n"
-    "  percentage  value + round(value * V / 100), ties to even\n"
-    "  equal       value + V\n"
-    "  fixed       V\n"
-    "then caps the result at --max, raises it to --min (--min wins when it is the\n"
-    "larger) and keeps it within 0..99 (0..127 with --large-values). The file is\n"
-    "saved, and \"changed: N\" reports how many chosen players had at least one\n"
-    "attribute whose value actually changed.";
+// The attribute ranges come from AttributeRangeFor, which the command obeys.
+std::string RangeText(AttributeRange range) {
+  return std::to_string(range.MinAttributeValue) + ".." + std::to_string(range.MaxAttributeValue);
+}
+
+std::string GlobalFooter() {
+  return "Chooses all players of the file (narrowed by --tiers and --positions) or the\n"
+         "players of --slots, and recomputes every chosen attribute of each of them:\n"
+         "  percentage  value + round(value * V / 100), ties to even\n"
+         "  equal       value + V\n"
+         "  fixed       V\n"
+         "then caps the result at --max, raises it to --min (--min wins when it is the\n"
+         "larger) and keeps it within " +
+         RangeText(AttributeRangeFor(false)) + " (" + RangeText(AttributeRangeFor(true)) +
+         " with --large-values). The file is\n"
+         "saved, and \"changed: N\" reports how many chosen players had at least one\n"
+         "attribute whose value actually changed.";
+}
 
 }  // namespace
 
@@ -85,7 +94,7 @@ int RunQvl(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   GlobalRequest global;
   std::string typeName;
   CLI::App* globalCmd = app.add_subcommand("global", "Change attributes of many players at once and save");
-  globalCmd->footer(kGlobalFooter);
+  globalCmd->footer(GlobalFooter());
   globalCmd->add_option("FILE", global.FileName, "Save file")->required();
   globalCmd->add_option("--type", typeName, "How to change the attributes")
       ->required()
@@ -102,7 +111,8 @@ int RunQvl(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   globalCmd->add_option("--slots", global.Slots, "Change exactly the players in these slots")
       ->excludes(tiers)
       ->excludes(positions);
-  globalCmd->add_flag("--large-values", global.LargeValues, "Allow attribute values up to 127");
+  globalCmd->add_flag("--large-values", global.LargeValues,
+                      "Allow attribute values up to " + std::to_string(AttributeRangeFor(true).MaxAttributeValue));
 
   CLI::App* resave = app.add_subcommand("resave", "Open and save without any edit");
   resave->add_option("FILE", fileName, "Save file")->required();

@@ -11,11 +11,11 @@ namespace qvl {
 
 enum class UpdateType { utPercentage = 0, utEqual = 1, utFixed = 2 };
 
-// The range every attribute editor allows: 0..99, or 0..127 with the
-// "large values" option.
+// The range every attribute editor allows. AttributeRangeFor is the one
+// place that sets it: 0..99, or 0..127 with the "large values" option.
 struct AttributeRange {
   int MinAttributeValue = 0;
-  int MaxAttributeValue = 99;
+  int MaxAttributeValue = 0;
 };
 AttributeRange AttributeRangeFor(bool largeValues);
 
