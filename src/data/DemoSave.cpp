@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "data/FieldPresentation.h"
 #include "data/Player.h"
 #include "data/RecordLayout.h"
 
@@ -197,37 +198,41 @@ int DaysInMonth(int y, int m) {
 
 int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(hi, v)); }
 
+// The last code the editor offers for field. Demo codes stay within what
+// the editor offers, so every cell and every editor box has a text for them.
+int LastOffered(int32_t Player::*field) { return PresentationOf(field).Last; }
+
 void PutAppearance(std::array<uint8_t, kRecordSize>& r, const PositionProfile& pos, DemoRandom& rng) {
-  // Codes stay within the named vocabularies, so every cell has a text.
+  using P = Player;
   Put(r, "Hand", rng.Percent(pos.Code == 0 ? 12 : 8) ? 0 : 1);
-  Put(r, "SkinTone", rng.Between(0, 5));
-  Put(r, "Face", rng.Between(0, 5));
+  Put(r, "SkinTone", rng.Between(0, LastOffered(&P::SkinTone)));
+  Put(r, "Face", rng.Between(0, LastOffered(&P::Face)));
   Put(r, "BodyType", rng.Between(pos.BodyMin, pos.BodyMax));
-  Put(r, "Muscle", rng.Percent(70) ? 0 : rng.Between(1, 2));
-  Put(r, "FaceMask", rng.Between(1, 30));
-  Put(r, "FaceShield", rng.Percent(80) ? 0 : rng.Between(1, 2));
+  Put(r, "Muscle", rng.Percent(70) ? 0 : rng.Between(1, LastOffered(&P::Muscle)));
+  Put(r, "FaceMask", rng.Between(PresentationOf(&P::FaceMask).First, LastOffered(&P::FaceMask)));
+  Put(r, "FaceShield", rng.Percent(80) ? 0 : rng.Between(1, LastOffered(&P::FaceShield)));
   Put(r, "EyeBlack", rng.Percent(30) ? 1 : 0);
   Put(r, "NasalStrip", rng.Percent(15) ? 1 : 0);
-  const int glove = rng.Between(0, 3);
-  const int gloveColor = rng.Between(0, 7);
+  const int glove = rng.Between(0, LastOffered(&P::LeftGlove));
+  const int gloveColor = rng.Between(0, LastOffered(&P::LeftGloveColor));
   Put(r, "LeftGlove", glove);
   Put(r, "LeftGloveColor", gloveColor);
-  Put(r, "RightGlove", rng.Percent(70) ? glove : rng.Between(0, 3));
-  Put(r, "RightGloveColor", rng.Percent(70) ? gloveColor : rng.Between(0, 7));
-  Put(r, "LeftWrist", rng.Percent(40) ? 0 : rng.Between(1, 14));
-  Put(r, "RightWrist", rng.Percent(40) ? 0 : rng.Between(1, 14));
-  Put(r, "LeftElbow", rng.Percent(60) ? 0 : rng.Between(1, 14));
-  Put(r, "RightElbow", rng.Percent(60) ? 0 : rng.Between(1, 14));
-  Put(r, "Sleeves", rng.Percent(55) ? 0 : rng.Between(1, 3));
-  Put(r, "Turtleneck", rng.Percent(85) ? 0 : rng.Between(1, 3));
-  Put(r, "NeckRoll", rng.Percent(80) ? 0 : rng.Between(1, 3));
-  const int shoe = rng.Between(0, 7);
+  Put(r, "RightGlove", rng.Percent(70) ? glove : rng.Between(0, LastOffered(&P::RightGlove)));
+  Put(r, "RightGloveColor", rng.Percent(70) ? gloveColor : rng.Between(0, LastOffered(&P::RightGloveColor)));
+  Put(r, "LeftWrist", rng.Percent(40) ? 0 : rng.Between(1, LastOffered(&P::LeftWrist)));
+  Put(r, "RightWrist", rng.Percent(40) ? 0 : rng.Between(1, LastOffered(&P::RightWrist)));
+  Put(r, "LeftElbow", rng.Percent(60) ? 0 : rng.Between(1, LastOffered(&P::LeftElbow)));
+  Put(r, "RightElbow", rng.Percent(60) ? 0 : rng.Between(1, LastOffered(&P::RightElbow)));
+  Put(r, "Sleeves", rng.Percent(55) ? 0 : rng.Between(1, LastOffered(&P::Sleeves)));
+  Put(r, "Turtleneck", rng.Percent(85) ? 0 : rng.Between(1, LastOffered(&P::Turtleneck)));
+  Put(r, "NeckRoll", rng.Percent(80) ? 0 : rng.Between(1, LastOffered(&P::NeckRoll)));
+  const int shoe = rng.Between(0, LastOffered(&P::LeftShoe));
   Put(r, "LeftShoe", shoe);
-  Put(r, "RightShoe", rng.Percent(90) ? shoe : rng.Between(0, 7));
+  Put(r, "RightShoe", rng.Percent(90) ? shoe : rng.Between(0, LastOffered(&P::RightShoe)));
   const int tape = rng.Percent(25) ? 1 : 0;
   Put(r, "LeftShoeTape", tape);
   Put(r, "RightShoeTape", rng.Percent(90) ? tape : 1 - tape);
-  Put(r, "LegPads", rng.Between(0, 2));
+  Put(r, "LegPads", rng.Between(0, LastOffered(&P::LegPads)));
 }
 
 void PutAttributes(std::array<uint8_t, kRecordSize>& r, const PositionProfile& pos, int tier, DemoRandom& rng) {
