@@ -178,7 +178,7 @@ void GlobalAttributeEditor::BuildCheckLists() {
 
   // Tier item k stands for tier code k; item 0 "-" is both the select-all
   // item and tier code 0.
-  for (const char* tier : {"-", "Gold", "Silver", "Bronze"}) AddCheckItem(clbTiers, QString::fromLatin1(tier));
+  for (std::string_view tier : qvl::TierNames) AddCheckItem(clbTiers, Latin1(tier));
   // Position item k + 1 stands for position code k.
   AddCheckItem(clbPositions, QStringLiteral("All Positions"));
   for (std::string_view name : qvl::PositionNames) AddCheckItem(clbPositions, Latin1(name));
