@@ -139,6 +139,21 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
 // the current cell goes to a column on screen in this view.
 void GridView::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier && currentIndex().isValid() &&
+      !model()->hasChildren(currentIndex().siblingAtColumn(0))) {
+    emit rowActivated(currentIndex());
+    event->accept();
+    return;
+  }
+  if (key == Qt::Key_Menu || (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+    // The menu opens at the current row, or at the top of the rows when
+    // there is none, as a right click there would.
+    const QRect row = visualRect(currentIndex());
+    emit menuKeyPressed(row.isValid() ? QPoint(viewport()->width() / 4, row.center().y()) : QPoint(0, 0));
+    event->accept();
+    return;
+  }
   if (MovesTheRow(key) || key == Qt::Key_Left || key == Qt::Key_Right) ShowCurrentColumn();
   // An anchor gone with its row (FillGrid resets the model) is the current
   // row again, as Qt does with its own.

@@ -46,6 +46,14 @@ class GridView : public QTreeView {
   void keyboardSearch(const QString& search) override;
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
+ signals:
+  // Enter or Return on a row (the view's own handling of the key is left
+  // to group rows, which it opens and closes).
+  void rowActivated(const QModelIndex& index);
+  // Shift+F10 or the Menu key: the pop-up menu for the current row, at pos
+  // in viewport coordinates.
+  void menuKeyPressed(const QPoint& pos);
+
  protected:
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;

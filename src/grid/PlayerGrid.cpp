@@ -286,6 +286,23 @@ void PlayerGrid::Private::ConnectViews() {
     connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& pos) {
       if (FRowMenu) FRowMenu->popup(view->viewport()->mapToGlobal(pos));
     });
+    connect(view, &GridView::rowActivated, this, [this, view](const QModelIndex& index) {
+      // Enter works on the selection; a row reached without selecting it
+      // (the first row after opening) is selected first.
+      if (!view->selectionModel()->isRowSelected(index.row(), index.parent()))
+        view->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      emit FGrid->rowDoubleClicked();
+    });
+    connect(view, &GridView::menuKeyPressed, this, [this, view](const QPoint& pos) {
+      if (!FRowMenu) return;
+      FRowMenu->popup(view->viewport()->mapToGlobal(pos));
+      // Opened from the keyboard, the menu starts on its first command.
+      for (QAction* action : FRowMenu->actions())
+        if (!action->isSeparator() && action->isVisible() && action->isEnabled()) {
+          FRowMenu->setActiveAction(action);
+          break;
+        }
+    });
     GridHeader* header = view->Header();
     connect(header, &QHeaderView::sortIndicatorChanged, this, [this](int section, Qt::SortOrder order) {
       if (!FSyncing) SetSort(section, order);
@@ -867,6 +884,13 @@ bool PlayerGrid::IsBandVisible(int band) const {
 }
 
 void PlayerGrid::SetRowMenu(QMenu* menu) { FImpl->FRowMenu = menu; }
+
+void PlayerGrid::FocusFirstRow() {
+  GridView* view = FImpl->FFrozen;
+  const QModelIndex first = view->model()->index(0, 0);
+  if (first.isValid()) view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+  view->setFocus(Qt::OtherFocusReason);
+}
 
 QAbstractItemModel* PlayerGrid::ViewModel() const { return FImpl->FGroups; }
 

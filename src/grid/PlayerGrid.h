@@ -98,7 +98,12 @@ class PlayerGrid : public QWidget {
   void SetBandVisible(int band, bool visible);
   bool IsBandVisible(int band) const;
 
-  // The pop-up menu shown on a right click over the rows (not owned).
+  // Puts the keyboard focus on the rows, the current row on the first one
+  // (without selecting it), as a freshly opened roster wants.
+  void FocusFirstRow();
+
+  // The pop-up menu shown on a right click over the rows, and on Shift+F10
+  // or the Menu key with its first command highlighted (not owned).
   void SetRowMenu(QMenu* menu);
 
   // The model the views show (group rows included; roles in
@@ -111,6 +116,8 @@ class PlayerGrid : public QWidget {
  signals:
   void selectionChanged();
   void filterChanged();
+  // A data row was double-clicked, or Enter was pressed on one (which
+  // then is selected).
   void rowDoubleClicked();
 
  private:

@@ -25,6 +25,7 @@
 
 #include "data/Backups.h"
 #include "data/FileIO.h"
+#include "grid/PlayerGrid.h"
 #include "shell/RosterWindow.h"
 #include "shell/AboutDialog.h"
 #include "shell/CommandImages.h"
@@ -230,9 +231,15 @@ void MainWindow::CreateFileActions() {
   const QString file = QStringLiteral("File");
   FOpenAction = NewAction("OpenAction", QStringLiteral("&Open"), QStringLiteral("Open a new file"),
                           QKeySequence(Qt::CTRL | Qt::Key_O), II::iiOpen, file);
-  FSaveAction = NewAction("SaveAction", QStringLiteral("&Save"), QStringLiteral("Save changes to the existing file"), {},
-                          II::iiSave, file);
-  FCloseAction = NewAction("WindowClose1", QStringLiteral("C&lose"), QStringLiteral("Close"), {}, -1, file);
+  FSaveAction = NewAction("SaveAction", QStringLiteral("&Save"), QStringLiteral("Save changes to the existing file"),
+                          QKeySequence(QKeySequence::Save), II::iiSave, file);
+  // Ctrl+F4 closes the roster window as Ctrl+W does through the window's own
+  // menu; where the platform's Close binding already holds Ctrl+F4, a
+  // second binding would make the key ambiguous.
+  const QKeySequence ctrlF4(Qt::CTRL | Qt::Key_F4);
+  FCloseAction = NewAction("WindowClose1", QStringLiteral("C&lose"), QStringLiteral("Close"),
+                           QKeySequence::keyBindings(QKeySequence::Close).contains(ctrlF4) ? QKeySequence() : ctrlF4,
+                           -1, file);
   FExitAction = NewAction("ExitAction", QStringLiteral("E&xit"), QStringLiteral("Exit the application"), {}, II::iiExit, file);
   // Print sits in no menu or tool bar until it has an operation.
   NewAction("PrintAction", QStringLiteral("Print"), QStringLiteral("Print the current team's player attributes."), {},
@@ -521,6 +528,7 @@ bool MainWindow::OpenFile(const QString& fileName) {
   BackUpOpenedFile(*form);
   FOptions.AddRecentFile(path);
   UpdateActions();
+  form->Grid()->FocusFirstRow();
   return true;
 }
 

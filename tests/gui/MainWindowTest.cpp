@@ -30,6 +30,8 @@
 #include "shell/AboutDialog.h"
 #include "shell/CommandImages.h"
 #include "shell/InstanceServer.h"
+#include "grid/PlayerGrid.h"
+#include <QTreeView>
 #include "shell/MainWindow.h"
 #include "shell/Options.h"
 #include "support/DemoFiles.h"
@@ -174,6 +176,7 @@ class MainWindowTest : public QObject {
   void aSecondLaunchHandsItsFilesToTheRunningEditor();
   void handedOverFilesWaitForAnOpenDialog();
   void commandsFollowTheActiveRosterWindow();
+  void anOpenedRosterTakesTheKeyboardAndCtrlSSaves();
   void recentEntryAlreadyOpenIsNotOpenedAgain();
   void selectAllShortcutSelectsEveryPlayer();
   void exportAsItemsExportTheActiveWindowInTheirKind();
@@ -281,7 +284,7 @@ void MainWindowTest::actionsCarryTheirTexts_data() {
     QTest::newRow(name) << name << caption << hint << shortcut << image;
   };
   row("OpenAction", "&Open", "Open a new file", "Ctrl+O", 4);
-  row("SaveAction", "&Save", "Save changes to the existing file", "", 5);
+  row("SaveAction", "&Save", "Save changes to the existing file", "Ctrl+S", 5);
   row("WindowClose1", "C&lose", "Close", "", -1);
   row("ExitAction", "E&xit", "Exit the application", "", -1);
   row("SelectAllAction", "Select All", "", "Ctrl+A", -1);
@@ -573,6 +576,25 @@ void MainWindowTest::handedOverFilesWaitForAnOpenDialog() {
   dialog.exec();
   QCOMPARE(whileOpen, 0);
   QTRY_COMPARE(m.Form.RosterForms().size(), 1);
+}
+
+void MainWindowTest::anOpenedRosterTakesTheKeyboardAndCtrlSSaves() {
+  Main m;
+  m.Form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&m.Form));
+  m.Form.activateWindow();
+  m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("a.ROS")));
+  RosterWindow* roster = m.Form.ActiveRosterForm();
+  QVERIFY(roster);
+  QTreeView* rows = roster->Grid()->FrozenView();
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(rows));
+  QCOMPARE(rows->currentIndex().row(), 0);
+
+  roster->SetModified(true);
+  QTest::keyClick(rows, Qt::Key_S, Qt::ControlModifier);
+  QTRY_VERIFY(!roster->Modified());
+  QCOMPARE(m.Dialogs.Texts(MessageKind::Message),
+           QStringList{QStringLiteral("Save Complete. File still needs to\r\nbe re-signed in order to work in game.")});
 }
 
 void MainWindowTest::commandsFollowTheActiveRosterWindow() {

@@ -112,6 +112,7 @@ class PlayerGridTest : public QObject {
   void keysMoveTheSelectionWithTheCurrentRow();
   void mouseSelectsAcrossBothPanes();
   void rowMovesKeepTheMainPaneScrolledSideways();
+  void enterAndTheMenuKeysWorkFromTheFirstRow();
 
  private:
   QString Text(int row, int item, const QModelIndex& parent = {}) const {
@@ -774,6 +775,41 @@ void PlayerGridTest::rowMovesKeepTheMainPaneScrolledSideways() {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
   QCOMPARE(sideways->value(), scrolled);
   CheckSelectedPlaces({kCount - 1});
+}
+
+// The keyboard alone: after FocusFirstRow, Enter edits the first player
+// (selecting it), and Shift+F10 or the Menu key opens the row menu on its
+// first command, in either pane.
+void PlayerGridTest::enterAndTheMenuKeysWorkFromTheFirstRow() {
+  QMenu menu;
+  QAction* first = menu.addAction(QStringLiteral("Edit Player(s)"));
+  menu.addSeparator();
+  menu.addAction(QStringLiteral("Export Player"));
+  FGrid->SetRowMenu(&menu);
+  ShowGrid();
+  FGrid->FocusFirstRow();
+  QTRY_VERIFY(FGrid->FrozenView()->hasFocus());
+  QCOMPARE(FGrid->FrozenView()->currentIndex().row(), 0);
+  QVERIFY(FGrid->SelectedPlayers().empty());
+
+  QSignalSpy activated(FGrid.get(), &PlayerGrid::rowDoubleClicked);
+  QTest::keyClick(FGrid->FrozenView(), Qt::Key_Return);
+  QCOMPARE(activated.size(), 1);
+  QCOMPARE(FGrid->SelectedPlayers(), std::vector<qvl::Player*>{Player(0)});
+  QTest::keyClick(FGrid->FrozenView(), Qt::Key_Down);
+  QTest::keyClick(FGrid->FrozenView(), Qt::Key_Enter, Qt::KeypadModifier);
+  QCOMPARE(activated.size(), 2);
+  QCOMPARE(FGrid->SelectedPlayers(), std::vector<qvl::Player*>{Player(1)});
+
+  for (QTreeView* view : {FGrid->FrozenView(), FGrid->MainView()}) {
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_F10, Qt::ShiftModifier}, std::pair{Qt::Key_Menu, Qt::NoModifier}}) {
+      view->setFocus();
+      QTest::keyClick(view, key, modifiers);
+      QTRY_VERIFY(menu.isVisible());
+      QCOMPARE(menu.activeAction(), first);
+      menu.hide();
+    }
+  }
 }
 
 QTEST_MAIN(PlayerGridTest)
