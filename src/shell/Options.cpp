@@ -99,10 +99,14 @@ bool LoadIni(CSimpleIniA& ini, const QString& fileName, bool raiseOnError) {
   return ini.LoadData(TextAsUtf8(bytes)) >= 0;
 }
 
-// A value as the Windows INI reader returns it: at most 2047 characters,
-// and without one pair of enclosing double quotes.
+// A value as the Windows INI reader returns it: from the key's first line
+// when the file names the key twice, at most 2047 characters, and without
+// one pair of enclosing double quotes.
 QString ReadValue(const CSimpleIniA& ini, const char* section, const char* key) {
-  QString value = QString::fromUtf8(ini.GetValue(section, key, ""));
+  CSimpleIniA::TNamesDepend values;
+  if (!ini.GetAllValues(section, key, values) || values.empty()) return QString();
+  values.sort(CSimpleIniA::Entry::LoadOrder());
+  QString value = QString::fromUtf8(values.front().pItem);
   if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
     value = value.mid(1, value.size() - 2);
   if (value.size() > MaxValueLength) {
@@ -112,24 +116,24 @@ QString ReadValue(const CSimpleIniA& ini, const char* section, const char* key) 
   return value;
 }
 
-// A flag is stored as an integer, decimal or hexadecimal after "0x"; any
-// integer but 0 is true, anything that is not an integer is false. A key
-// the file lacks is fallback.
+// A flag is stored as an integer, decimal (with an optional sign) or
+// hexadecimal after "0x"; any integer but 0 is true, however many digits
+// it has, and anything that is not an integer is false. A key the file
+// lacks is fallback.
 bool ReadFlag(const CSimpleIniA& ini, const char* key, bool fallback = false) {
   if (!ini.GetValue(OptionsSection, key)) return fallback;
   const QString text = ReadValue(ini, OptionsSection, key).trimmed();
-  bool ok = false;
-  if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-    const QString digits = text.mid(2);
-    // toUInt would also accept a sign or a second prefix; the digits alone
-    // must make up the number.
-    for (const QChar c : digits)
-      if (!c.isDigit() && !QStringLiteral("abcdefABCDEF").contains(c)) return false;
-    const uint value = digits.toUInt(&ok, 16);
-    return ok && value != 0;
+  const bool hex = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
+  QString digits = hex ? text.mid(2) : text;
+  if (!hex && (digits.startsWith(QLatin1Char('+')) || digits.startsWith(QLatin1Char('-')))) digits.remove(0, 1);
+  if (digits.isEmpty()) return false;
+  bool nonZero = false;
+  for (const QChar c : digits) {
+    const bool digit = hex ? QStringLiteral("0123456789abcdefABCDEF").contains(c) : (c >= u'0' && c <= u'9');
+    if (!digit) return false;
+    nonZero = nonZero || c != u'0';
   }
-  const int value = text.toInt(&ok, 10);
-  return ok && value != 0;
+  return nonZero;
 }
 
 bool IsExistingFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
@@ -141,7 +145,9 @@ QString Options::DefaultFileName() {
 }
 
 Options::Options(const QString& fileName) : FFileName(fileName) {
-  CSimpleIniA ini;
+  // Every line of a key is kept: the Windows readers this file is shared
+  // with take a key's first line, and so does ReadValue.
+  CSimpleIniA ini(false, true);
   if (!LoadIni(ini, FFileName, false)) return;
   for (int n = 0; n < RecentFilesRead; ++n) {
     const QString path = ReadValue(ini, RecentSection, std::to_string(n).c_str());
@@ -161,7 +167,7 @@ bool Options::Write() const {
   if (IsSpecialFile(FFileName)) return false;
   // The file is read again so that whatever else it holds now, also what
   // was added by hand during the run, is written back unchanged.
-  CSimpleIniA ini;
+  CSimpleIniA ini(false, true);
   ini.SetSpaces(false);
   LoadIni(ini, FFileName, true);
   ini.Delete(RecentSection, nullptr);
@@ -170,11 +176,13 @@ bool Options::Write() const {
     // A line break would end the line and corrupt the file; such a name
     // can only come from an exotic file system and is not kept.
     if (path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r'))) continue;
-    ini.SetValue(RecentSection, std::to_string(key++).c_str(), path.toStdString().c_str());
+    ini.SetValue(RecentSection, std::to_string(key++).c_str(), path.toStdString().c_str(), nullptr, true);
   }
-  ini.SetValue(OptionsSection, "LargeValues", LargeValues ? "1" : "0");
-  ini.SetValue(OptionsSection, "AutoBackup", AutoBackup ? "1" : "0");
-  ini.SetValue(OptionsSection, "BackupOnOpen", AutoBackup ? "1" : "0");
+  // Our keys replace every line they had, in the place of the first; the
+  // keys of other programs keep all their lines.
+  ini.SetValue(OptionsSection, "LargeValues", LargeValues ? "1" : "0", nullptr, true);
+  ini.SetValue(OptionsSection, "AutoBackup", AutoBackup ? "1" : "0", nullptr, true);
+  ini.SetValue(OptionsSection, "BackupOnOpen", AutoBackup ? "1" : "0", nullptr, true);
   std::string text;
   ini.Save(text);
   text = WindowsIniText(text);

@@ -156,7 +156,11 @@ void OptionsTest::readsFlagsAsIntegers_data() {
   QTest::newRow("empty") << "LargeValues=" << false;
   QTest::newRow("quoted") << "LargeValues=\"1\"" << true;
   QTest::newRow("missing") << "Other=1" << false;
-  QTest::newRow("beyond 32 bits") << "LargeValues=99999999999" << false;
+  QTest::newRow("beyond 32 bits") << "LargeValues=99999999999" << true;
+  QTest::newRow("many zeros") << "LargeValues=-000000000000000000000" << false;
+  QTest::newRow("long hex") << "LargeValues=0x10000000000000000" << true;
+  QTest::newRow("twice, first is 1") << "LargeValues=1\r\nLargeValues=0" << true;
+  QTest::newRow("twice, first is 0") << "LargeValues=0\r\nLargeValues=1" << false;
 }
 
 void OptionsTest::readsFlagsAsIntegers() {
@@ -247,8 +251,9 @@ void OptionsTest::writeReplacesRecentAndKeepsUnknownEntries() {
   WriteFile(ini,
             "; kept comment\r\n[Window]\r\nLeft=10\r\n"
             "[Recent]\r\n0=/nowhere/a.ROS\r\n1=/nowhere/b.ROS\r\n4=/nowhere/e.ROS\r\n5=/nowhere/f.ROS\r\n"
-            "[Options]\r\nLargeValues=0\r\nAutoBackup=1\r\nTheme=dark\r\n");
+            "[Options]\r\nLargeValues=0\r\nAutoBackup=1\r\nTheme=dark\r\nLargeValues=1\r\nTheme=light\r\n");
   Options options(ini);
+  QVERIFY(!options.LargeValues);  // a key's first line counts
   QVERIFY(options.AutoBackup);
   options.RecentFiles = {QStringLiteral("C:\\Saves\\My Roster.ROS"), QStringLiteral("D:\\Saisons\\\u00e9t\u00e9.FXG")};
   options.LargeValues = true;
@@ -268,7 +273,10 @@ void OptionsTest::writeReplacesRecentAndKeepsUnknownEntries() {
   QVERIFY(!text.contains(QStringLiteral("2=")));
   QVERIFY(!text.contains(QStringLiteral("4=")));
   QVERIFY(!text.contains(QStringLiteral("5=")));
-  QVERIFY2(text.contains(QStringLiteral("[Options]\r\nLargeValues=1\r\nAutoBackup=1\r\nTheme=dark\r\nBackupOnOpen=1\r\n")),
+  // Our keys keep one line each, in the place of their first; another
+  // program's key keeps all its lines.
+  QVERIFY2(text.contains(QStringLiteral(
+               "[Options]\r\nLargeValues=1\r\nAutoBackup=1\r\nTheme=dark\r\nTheme=light\r\nBackupOnOpen=1\r\n")),
            qPrintable(text));
 }
 
