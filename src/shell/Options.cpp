@@ -26,6 +26,7 @@ namespace qvlgui {
 namespace {
 
 const char* const RecentSection = "Recent";
+const char* const GridSection = "Grid";
 const char* const OptionsSection = "Options";
 // The reader fetches four recent files; more may be written.
 constexpr int RecentFilesRead = 4;
@@ -155,6 +156,8 @@ Options::Options(const QString& fileName) : FFileName(fileName) {
   }
   LargeValues = ReadFlag(ini, "LargeValues");
   AutoBackup = ReadFlag(ini, "BackupOnOpen", true);
+  LastFolder = ReadValue(ini, OptionsSection, "LastFolder");
+  GridLayout = ReadValue(ini, GridSection, "Layout");
 }
 
 QString Options::BackupFolderInUse() const {
@@ -183,6 +186,15 @@ bool Options::Write() const {
   ini.SetValue(OptionsSection, "LargeValues", LargeValues ? "1" : "0", nullptr, true);
   ini.SetValue(OptionsSection, "AutoBackup", AutoBackup ? "1" : "0", nullptr, true);
   ini.SetValue(OptionsSection, "BackupOnOpen", AutoBackup ? "1" : "0", nullptr, true);
+  // Texts with a line break cannot be kept on one line; they are left out.
+  const auto setText = [&ini](const char* section, const char* key, const QString& value) {
+    if (value.isEmpty() || value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
+      ini.Delete(section, key, true);
+    else
+      ini.SetValue(section, key, value.toStdString().c_str(), nullptr, true);
+  };
+  setText(OptionsSection, "LastFolder", LastFolder);
+  setText(GridSection, "Layout", GridLayout);
   std::string text;
   ini.Save(text);
   text = WindowsIniText(text);

@@ -26,7 +26,8 @@ class Options {
 
   // Writes the file: section "Recent" is replaced by every entry of
   // RecentFiles (keys "0", "1", ...), then "LargeValues", "AutoBackup" and
-  // "BackupOnOpen" are written as "1" or "0". Sections and keys the editor
+  // "BackupOnOpen" are written as "1" or "0", then "LastFolder" and the
+  // grid layout. Sections and keys the editor
   // does not know are kept as the file holds them at that moment. The file
   // is replaced in one step, so a failure leaves the old one whole; it
   // raises qvl::FileError naming the file and the system's reason. A name
@@ -46,6 +47,13 @@ class Options {
   // be ticked holds "AutoBackup=0", which says nothing about the user's
   // wish; "AutoBackup" is still written for other programs that read it.
   bool AutoBackup = true;
+  // The folder of the file last opened, where the Open dialog starts;
+  // empty before the first file (key "LastFolder" of section "Options").
+  QString LastFolder;
+  // The grid's layout (visible columns, order, widths, sort, grouping) as
+  // PlayerGrid writes it, one line; empty means the built-in layout (key
+  // "Layout" of section "Grid", left out when empty).
+  QString GridLayout;
   // Where the copies go; empty: qvl::DefaultBackupFolder(). Not stored.
   QString BackupFolder;
 

@@ -82,6 +82,7 @@ class OptionsTest : public QObject {
   void writeReplacesRecentAndKeepsUnknownEntries();
   void writeWritesEveryEntryButOnlyFourComeBack();
   void writeFailureNamesFileAndReason();
+  void folderAndGridLayoutComeBackAndEmptyOnesAreLeftOut();
   void addRecentFileIgnoresLetterCase();
   void dialogCopiesBackOnlyOnOk_data();
   void dialogCopiesBackOnlyOnOk();
@@ -297,6 +298,26 @@ void OptionsTest::writeWritesEveryEntryButOnlyFourComeBack() {
   QFile::remove(six[1]);
   const Options next(ini);
   QCOMPARE(next.RecentFiles, QStringList({six[0], six[2], six[3]}));
+}
+
+void OptionsTest::folderAndGridLayoutComeBackAndEmptyOnesAreLeftOut() {
+  TempDir dir;
+  const QString ini = PathIn(dir, QStringLiteral("QuorvaleOptions.ini"));
+  Options options(ini);
+  QVERIFY(options.LastFolder.isEmpty() && options.GridLayout.isEmpty());
+  options.LastFolder = QStringLiteral("C:\\Saves;Old\\\u00e9t\u00e9");
+  options.GridLayout = QStringLiteral("v1;cols=Jersey:40,FirstName:90;sort=LastName:a");
+  options.Write();
+  Options next(ini);
+  QCOMPARE(next.LastFolder, options.LastFolder);
+  QCOMPARE(next.GridLayout, options.GridLayout);
+
+  // An empty text removes its key; one with a line break cannot be kept.
+  next.GridLayout.clear();
+  next.LastFolder = QStringLiteral("/a\nb");
+  next.Write();
+  const QString text = QString::fromUtf8(ReadFile(ini));
+  QVERIFY2(!text.contains(QStringLiteral("Layout=")) && !text.contains(QStringLiteral("LastFolder=")), qPrintable(text));
 }
 
 void OptionsTest::writeFailureNamesFileAndReason() {
