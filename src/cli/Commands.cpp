@@ -253,8 +253,7 @@ void ExportCommand(const std::string& fileName, const std::string& outName, Expo
     err << "qvl: warning: " << captions.Error->FileName() << ": " << captions.Error->Reason()
         << "; the attribute columns keep their built-in names\n";
   } else if (!captions.Complete()) {
-    err << "qvl: warning: " << attributeNamesPath << " has " << captions.NamedByFile << " lines instead of "
-        << kAttributeCount << "; " << BuiltInNamesText(captions.NamedByFile) << '\n';
+    err << "qvl: warning: " << attributeNamesPath << " " << ShortFileText(captions.NamedByFile) << '\n';
   }
 
   const std::vector<const Player*> players(save.Players.begin(), save.Players.end());

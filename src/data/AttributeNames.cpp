@@ -58,18 +58,19 @@ AttributeCaptions ReadAttributeCaptions(const std::string& path) {
   return captions;
 }
 
-std::string BuiltInNamesText(int namedByFile) {
+std::string ShortFileText(int namedByFile) {
+  std::string text = "has " + std::to_string(namedByFile) + (namedByFile == 1 ? " line" : " lines") + " instead of " +
+                     std::to_string(kAttributeCount) + "; ";
   const int first = namedByFile + 1;
-  if (first == kAttributeCount) return "attribute " + std::to_string(first) + " keeps its built-in name";
-  return "attributes " + std::to_string(first) + " to " + std::to_string(kAttributeCount) +
+  if (first == kAttributeCount) return text + "attribute " + std::to_string(first) + " keeps its built-in name";
+  return text + "attributes " + std::to_string(first) + " to " + std::to_string(kAttributeCount) +
          " keep their built-in names";
 }
 
 std::string AttributeCaptions::Problem(const std::string& path) const {
   if (Error) return Error->what();
   if (Complete()) return {};
-  return "The attribute name file \"" + path + "\" has " + std::to_string(NamedByFile) + " lines instead of " +
-         std::to_string(kAttributeCount) + "; " + BuiltInNamesText(NamedByFile) + ".";
+  return "The attribute name file \"" + path + "\" " + ShortFileText(NamedByFile) + ".";
 }
 
 }  // namespace qvl

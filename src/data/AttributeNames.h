@@ -54,9 +54,10 @@ struct AttributeCaptions {
 };
 AttributeCaptions ReadAttributeCaptions(const std::string& path);
 
-// "attributes 3 to 31 keep their built-in names", or for the last one alone
-// "attribute 31 keeps its built-in name": the attributes a file with
-// namedByFile lines leaves unnamed.
-std::string BuiltInNamesText(int namedByFile);
+// "has 2 lines instead of 31; attributes 3 to 31 keep their built-in names"
+// ("1 line", and for the last one alone "attribute 31 keeps its built-in
+// name"): what a file with namedByFile lines lacks, for the editor's
+// message and qvl's warning alike.
+std::string ShortFileText(int namedByFile);
 
 }  // namespace qvl

@@ -264,7 +264,7 @@ void MainWindow::CreatePlayerActions() {
                                 QStringLiteral("Edit the selected player."), {}, II::iiEditPlayer, player);
   FGlobalEditPlayerAction =
       NewAction("GlobalEditPlayerAction", QStringLiteral("Global Edit Player(s)"),
-                QStringLiteral("Gobally edit the selected player(s) attributes."), {}, II::iiGlobalEditPlayer, player);
+                QStringLiteral("Globally edit the attributes of the selected player(s)."), {}, II::iiGlobalEditPlayer, player);
   FCopyPlayerAction = NewAction("CopyPlayerAction", QStringLiteral("Copy Player"), QStringLiteral("Copy the selected player."),
                                 QKeySequence(Qt::CTRL | Qt::Key_C), II::iiCopy, player);
   FPastePlayerAction =
@@ -303,7 +303,7 @@ void MainWindow::CreateToolsActions() {
   using II = CommandImages;
   const QString tools = QStringLiteral("Tools");
   FGlobalEditAction = NewAction("GlobalEditAction", QStringLiteral("&Global Editor"),
-                                QStringLiteral("Gobally edit player attributes."), {}, II::iiGlobalEditor, tools);
+                                QStringLiteral("Globally edit player attributes."), {}, II::iiGlobalEditor, tools);
   FExportGridAction = NewAction("ExportGridAction", QStringLiteral("as"), QString(), {}, -1, tools);
   FOptionsAction = NewAction("OptionsAction", QStringLiteral("Options..."), QString(), {}, II::iiOptions, tools);
   FSearchAction = NewAction("SearchAction", QStringLiteral("Search for players..."),

@@ -102,6 +102,7 @@ TEST(AttributeNames, CaptionsCompleteAShortOrMissingFile) {
       {31, ""},
       {30, "has 30 lines instead of 31; attribute 31 keeps its built-in name."},
       {2, "has 2 lines instead of 31; attributes 3 to 31 keep their built-in names."},
+      {1, "has 1 line instead of 31; attributes 2 to 31 keep their built-in names."},
       {0, "has 0 lines instead of 31; attributes 1 to 31 keep their built-in names."},
   };
   for (const Case& c : cases) {

@@ -192,7 +192,7 @@ TEST(GridColumns, EveryColumnShowsItsOwnValueByItsOwnRule) {
       {"LeftGloveColorCol", "Color 3"},
       {"RightGloveCol", "Palm"},
       {"RightGloveColorCol", "Color 6"},
-      {"LeftWristCol", "Forarm QB White"},
+      {"LeftWristCol", "Forearm QB White"},
       {"RightWristCol", "Sleeve Team"},
       {"LeftElbowCol", "Turftape White"},
       {"RightElbowCol", "Sleeve White"},
@@ -201,7 +201,7 @@ TEST(GridColumns, EveryColumnShowsItsOwnValueByItsOwnRule) {
       {"RightShoeCol", "Color 7"},
       {"LeftShoeTapeCol", "White"},
       {"RightShoeTapeCol", "None"},
-      {"NeckrollCol", "Buldge"},
+      {"NeckrollCol", "Bulge"},
       {"TurtleNeckCol", "Team"},
       {"LegPadsCol", "Heavy"},
   };

@@ -49,7 +49,7 @@ TEST(Vocabulary, EveryTableHoldsItsTextsInCodeOrder) {
       {"Glove", GloveNames, {"None", "Whole", "Palm", "Tape"}},
       {"Wrist", WristNames,
        {"None", "Tape", "Single White", "Single Black", "Single Team", "Double White", "Double Black",
-        "Double Team", "Forarm White", "Forarm Black", "Forarm Team", "Forarm QB White", "Sleeve White",
+        "Double Team", "Forearm White", "Forearm Black", "Forearm Team", "Forearm QB White", "Sleeve White",
         "Sleeve Black", "Sleeve Team"}},
       {"Elbow", ElbowNames,
        {"None", "Pad Color 1", "Pad Color 2", "Pad Color 3", "Pad Color 4", "Pad Color 5", "Pad Color 6",
@@ -57,7 +57,7 @@ TEST(Vocabulary, EveryTableHoldsItsTextsInCodeOrder) {
         "Turftape Black", "Turftape Team"}},
       {"Sleeve", SleeveNames, {"None", "White", "Black", "Team"}},
       {"ShoeTape", ShoeTapeNames, {"None", "White"}},
-      {"NeckRoll", NeckRollNames, {"None", "Buldge", "Ring", "Board"}},
+      {"NeckRoll", NeckRollNames, {"None", "Bulge", "Ring", "Board"}},
       {"LegPad", LegPadNames, {"Light", "Medium", "Heavy"}},
   };
   for (const Case& c : cases)

@@ -289,8 +289,8 @@ void MainWindowTest::actionsCarryTheirTexts_data() {
   row("ExitAction", "E&xit", "Exit the application", "", -1);
   row("SelectAllAction", "Select All", "", "Ctrl+A", -1);
   row("EditPlayerAction", "Edit Player(s)", "Edit the selected player.", "", 6);
-  row("GlobalEditPlayerAction", "Global Edit Player(s)", "Gobally edit the selected player(s) attributes.", "", 19);
-  row("GlobalEditAction", "&Global Editor", "Gobally edit player attributes.", "", 16);
+  row("GlobalEditPlayerAction", "Global Edit Player(s)", "Globally edit the attributes of the selected player(s).", "", 19);
+  row("GlobalEditAction", "&Global Editor", "Globally edit player attributes.", "", 16);
   row("ExportTeamAction", "Export Team", "Export the selected team to  file.", "", -1);
   row("ImportTeamAction", "Import Team", "Import a team from file, overwriting the selected team.", "", -1);
   row("ImportPlayersOnlyAction", "Import Team (Players Only)", "", "", -1);

@@ -289,7 +289,7 @@ void PlayerEditorTest::fieldTableCoversEveryPlayerValue() {
   QCOMPARE(editor->FieldLabel(Field("DOBPicker"))->toolTip(), QStringLiteral("Date Of Birth"));
   QCOMPARE(Box<QComboBox>(*editor, "cbPos")->itemText(10), QStringLiteral("OLB"));
   QCOMPARE(Box<QComboBox>(*editor, "cbTier")->itemText(0), QStringLiteral("-"));
-  QCOMPARE(Box<QComboBox>(*editor, "cbLeftWrist")->itemText(11), QStringLiteral("Forarm QB White"));
+  QCOMPARE(Box<QComboBox>(*editor, "cbLeftWrist")->itemText(11), QStringLiteral("Forearm QB White"));
 }
 
 void PlayerEditorTest::loadsAndStoresEveryField() {
