@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -117,6 +118,9 @@ MainWindow::MainWindow(Options& options, QWidget* parent)
 
   FMdiArea = new QMdiArea(this);
   FMdiArea->setBackground(WorkspaceBrush(this));
+  // Roster windows moved or sized beyond the visible area stay reachable.
+  FMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  FMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(FMdiArea);
   statusBar();
 
@@ -259,16 +263,16 @@ void MainWindow::CreatePlayerActions() {
   using II = CommandImages;
   const QString player = QStringLiteral("Player");
   FSelectAllAction =
-      NewAction("SelectAllAction", QStringLiteral("Select All"), QString(), QKeySequence(Qt::CTRL | Qt::Key_A), -1, player);
-  FEditPlayerAction = NewAction("EditPlayerAction", QStringLiteral("Edit Player(s)"),
+      NewAction("SelectAllAction", QStringLiteral("Select &All"), QString(), QKeySequence(Qt::CTRL | Qt::Key_A), -1, player);
+  FEditPlayerAction = NewAction("EditPlayerAction", QStringLiteral("&Edit Player(s)"),
                                 QStringLiteral("Edit the selected player."), {}, II::iiEditPlayer, player);
   FGlobalEditPlayerAction =
-      NewAction("GlobalEditPlayerAction", QStringLiteral("Global Edit Player(s)"),
+      NewAction("GlobalEditPlayerAction", QStringLiteral("&Global Edit Player(s)"),
                 QStringLiteral("Globally edit the attributes of the selected player(s)."), {}, II::iiGlobalEditPlayer, player);
-  FCopyPlayerAction = NewAction("CopyPlayerAction", QStringLiteral("Copy Player"), QStringLiteral("Copy the selected player."),
+  FCopyPlayerAction = NewAction("CopyPlayerAction", QStringLiteral("&Copy Player"), QStringLiteral("Copy the selected player."),
                                 QKeySequence(Qt::CTRL | Qt::Key_C), II::iiCopy, player);
   FPastePlayerAction =
-      NewAction("PastePlayerAction", QStringLiteral("Paste Player"),
+      NewAction("PastePlayerAction", QStringLiteral("&Paste Player"),
                 QStringLiteral("Overwrite the selected player with the current copied player."),
                 QKeySequence(Qt::CTRL | Qt::Key_V), II::iiPaste, player);
 
@@ -282,15 +286,15 @@ void MainWindow::CreatePlayerActions() {
 
 void MainWindow::CreateTeamActions() {
   const QString team = QStringLiteral("Team");
-  FDepthChartAction = NewAction("DepthChartAction", QStringLiteral("Depth Chart..."),
+  FDepthChartAction = NewAction("DepthChartAction", QStringLiteral("&Depth Chart..."),
                                 QStringLiteral("Edit the active team's depth chart."), QKeySequence(Qt::CTRL | Qt::Key_D),
                                 CommandImages::iiDepthChart, team);
-  FExportTeamAction = NewAction("ExportTeamAction", QStringLiteral("Export Team"),
+  FExportTeamAction = NewAction("ExportTeamAction", QStringLiteral("&Export Team"),
                                 QStringLiteral("Export the selected team to  file."), {}, -1, team);
-  FImportTeamAction = NewAction("ImportTeamAction", QStringLiteral("Import Team"),
+  FImportTeamAction = NewAction("ImportTeamAction", QStringLiteral("&Import Team"),
                                 QStringLiteral("Import a team from file, overwriting the selected team."), {}, -1, team);
   FImportPlayersOnlyAction =
-      NewAction("ImportPlayersOnlyAction", QStringLiteral("Import Team (Players Only)"), QString(), {}, -1, team);
+      NewAction("ImportPlayersOnlyAction", QStringLiteral("Import Team (&Players Only)"), QString(), {}, -1, team);
 
   for (QAction* action : {FExportTeamAction, FImportTeamAction, FImportPlayersOnlyAction})
     SetUpdate(action, [this] { return ExportTeamActionUpdate(); });
@@ -305,8 +309,8 @@ void MainWindow::CreateToolsActions() {
   FGlobalEditAction = NewAction("GlobalEditAction", QStringLiteral("&Global Editor"),
                                 QStringLiteral("Globally edit player attributes."), {}, II::iiGlobalEditor, tools);
   FExportGridAction = NewAction("ExportGridAction", QStringLiteral("as"), QString(), {}, -1, tools);
-  FOptionsAction = NewAction("OptionsAction", QStringLiteral("Options..."), QString(), {}, II::iiOptions, tools);
-  FSearchAction = NewAction("SearchAction", QStringLiteral("Search for players..."),
+  FOptionsAction = NewAction("OptionsAction", QStringLiteral("&Options..."), QString(), {}, II::iiOptions, tools);
+  FSearchAction = NewAction("SearchAction", QStringLiteral("&Search for players..."),
                             QStringLiteral("Search for players based on criteria"), QKeySequence(Qt::CTRL | Qt::Key_F),
                             II::iiSearch, QStringLiteral("Search"));
 
@@ -314,9 +318,9 @@ void MainWindow::CreateToolsActions() {
     const char* Caption;
     const char* Hint;
   } exportItems[] = {
-      {"as  Text", "Export the current team's players into a semicolon delimited text file."},
-      {"as HTML", "Export the current team's players in an HTML file."},
-      {"as Excel", "Export the current team's players into an Excel file"},
+      {"as  &Text", "Export the current team's players into a semicolon delimited text file."},
+      {"as &HTML", "Export the current team's players in an HTML file."},
+      {"as &Excel", "Export the current team's players into an Excel file"},
   };
   for (int tag = 0; tag < 3; ++tag) {
     auto* item = new QAction(QString::fromLatin1(exportItems[tag].Caption), this);
@@ -357,7 +361,7 @@ void MainWindow::CreateWindowActions() {
 }
 
 void MainWindow::CreateHelpActions() {
-  FHelpAboutAction = NewAction("HelpAboutAction", QStringLiteral("About..."), QString(), {}, -1, QStringLiteral("Help"));
+  FHelpAboutAction = NewAction("HelpAboutAction", QStringLiteral("&About..."), QString(), {}, -1, QStringLiteral("Help"));
   FDonateAction = NewAction("DonateAction", QStringLiteral("Make a &Donation"), QStringLiteral("Make a Donation"), {}, -1,
                             QStringLiteral("Donate"));
 
@@ -394,15 +398,15 @@ void MainWindow::CreateMenus() {
   FFileMenu->addAction(FExitAction);
   connect(FFileMenu, &QMenu::aboutToShow, this, &MainWindow::RebuildRecentFileItems);
 
-  AddMenu(QStringLiteral("Player"), "PlayerMenu",
+  AddMenu(QStringLiteral("&Player"), "PlayerMenu",
           {FSelectAllAction, nullptr, FEditPlayerAction, FGlobalEditPlayerAction, nullptr, FCopyPlayerAction,
            FPastePlayerAction});
-  AddMenu(QStringLiteral("Team"), "TeamMenu",
+  AddMenu(QStringLiteral("&Team"), "TeamMenu",
           {FDepthChartAction, nullptr, FExportTeamAction, nullptr, FImportTeamAction, FImportPlayersOnlyAction});
-  AddMenu(QStringLiteral("Search"), "SearchMenu", {FSearchAction});
+  AddMenu(QStringLiteral("&Search"), "SearchMenu", {FSearchAction});
 
-  QMenu* tools = AddMenu(QStringLiteral("Tools"), "ToolsMenu", {FGlobalEditAction, nullptr});
-  QMenu* exportAs = tools->addMenu(QStringLiteral("Export As..."));
+  QMenu* tools = AddMenu(QStringLiteral("T&ools"), "ToolsMenu", {FGlobalEditAction, nullptr});
+  QMenu* exportAs = tools->addMenu(QStringLiteral("Export &As..."));
   exportAs->setObjectName(QStringLiteral("ExportAsMenu"));
   exportAs->menuAction()->setProperty("category", QStringLiteral("Menu"));
   FImageIndex.insert(exportAs->menuAction(), CommandImages::iiExportAs);
@@ -410,12 +414,12 @@ void MainWindow::CreateMenus() {
   tools->addSeparator();
   tools->addAction(FOptionsAction);
 
-  FWindowMenu = AddMenu(QStringLiteral("Window"), "WindowMenu",
+  FWindowMenu = AddMenu(QStringLiteral("&Window"), "WindowMenu",
                         {FCascadeAction, FTileHorizontallyAction, FTileVerticallyAction, nullptr});
   connect(FWindowMenu, &QMenu::aboutToShow, this, &MainWindow::RebuildOpenWindowItems);
 
-  AddMenu(QStringLiteral("Help"), "HelpMenu", {FHelpAboutAction});
-  AddMenu(QStringLiteral("Donate"), "DonateMenu", {FDonateAction});
+  AddMenu(QStringLiteral("&Help"), "HelpMenu", {FHelpAboutAction});
+  AddMenu(QStringLiteral("&Donate"), "DonateMenu", {FDonateAction});
 }
 
 void MainWindow::CreateToolBars() {
@@ -476,6 +480,12 @@ bool MainWindow::ExportTeamActionUpdate() const {
 bool MainWindow::WindowActionUpdate() const { return !RosterSubWindows().isEmpty(); }
 
 void MainWindow::UpdateActions() {
+  // A maximised roster window's title joins this window's, its "*" mark
+  // included. Closing a window that held changes clears this window's
+  // flag, and the window that takes its place would not set it again
+  // until activated anew.
+  const QMdiSubWindow* current = FMdiArea->currentSubWindow();
+  setWindowModified(current && current->isWindowModified());
   for (auto it = FUpdate.constBegin(); it != FUpdate.constEnd(); ++it) it.key()->setEnabled(MayRun(it.key()));
   for (QAction* item : FExportGridItems) item->setEnabled(FExportGridAction->isEnabled());
 }
@@ -527,6 +537,7 @@ bool MainWindow::OpenFile(const QString& fileName) {
   form->EditPlayerAction()->setIcon(FImages ? FImages->Image(CommandImages::iiEditPlayer) : QIcon());
   BackUpOpenedFile(*form);
   FOptions.AddRecentFile(path);
+  FOptions.LastFolder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
   UpdateActions();
   form->Grid()->FocusFirstRow();
   return true;
@@ -596,9 +607,15 @@ void MainWindow::BringToFront() {
   }
 }
 
-void MainWindow::ChooseAndOpenFiles() {
+void MainWindow::ChooseAndOpenFiles(const QString& folder) {
   util::OpenFileRequest request;
   request.Title = QStringLiteral("Open Quorvale Game Save");
+  request.Folder = folder;
+  if (request.Folder.isEmpty() && QFileInfo(FOptions.LastFolder).isDir()) request.Folder = FOptions.LastFolder;
+  // Not the folder the program happened to start in, which is the
+  // program's own when started from a shortcut.
+  if (request.Folder.isEmpty())
+    request.Folder = QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
   request.Filter = QStringLiteral(
       "Quorvale Season Files (*.FXG);;Quorvale Roster Files (*.ROS);;All Quorvale Files (*.FXG *.ROS)");
   request.SelectedFilter = 2;
@@ -634,7 +651,16 @@ void MainWindow::OpenRecentFile(int index) {
   }
   FOptions.RecentFiles.removeAt(index);
   const QString question = QStringLiteral("Unable to locate \"%1\".\r\nDo you wish to locate it manually?").arg(path);
-  if (util::Dialogs().Ask(this, question, false) == util::Answer::Yes) FOpenAction->trigger();
+  if (util::Dialogs().Ask(this, question, false) != util::Answer::Yes) return;
+  // The dialog starts where the file was, or in the nearest folder above
+  // it that is still there.
+  QString folder = QFileInfo(path).absolutePath();
+  while (!QFileInfo(folder).isDir()) {
+    const QString above = QFileInfo(folder).absolutePath();
+    if (above == folder) break;
+    folder = above;
+  }
+  ChooseAndOpenFiles(QFileInfo(folder).isDir() ? QDir::toNativeSeparators(folder) : QString());
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -672,7 +698,9 @@ void MainWindow::RebuildOpenWindowItems() {
   for (int i = 0; i < windows.size(); ++i) {
     QPointer<QMdiSubWindow> subWindow = windows[i];
     const QString title = ShownTitle(RosterFormOf(subWindow));
-    auto* item = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(MenuText(title)), FWindowMenu);
+    // Alt and a digit reach the first nine; a tenth "&1" would clash.
+    const QString number = i < 9 ? QStringLiteral("&%1").arg(i + 1) : QString::number(i + 1);
+    auto* item = new QAction(number + QLatin1Char(' ') + MenuText(title), FWindowMenu);
     item->setCheckable(true);
     item->setChecked(subWindow == current);
     item->setProperty("category", QStringLiteral("Window"));

@@ -133,8 +133,10 @@ class MainWindow : public QMainWindow {
 
  private:
   void FormCreate();
-  // The operations of Open, Options... and About...
-  void ChooseAndOpenFiles();
+  // The operations of Open, Options... and About... The Open dialog starts
+  // in folder, or when that is empty in the folder of the file last opened
+  // (kept in the options), or on the first run in the user's documents.
+  void ChooseAndOpenFiles(const QString& folder = QString());
   void ShowOptions();
   void ShowAbout();
   // Rebuilt each time their menu opens.

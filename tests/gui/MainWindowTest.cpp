@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolBar>
 #include <QLocalServer>
@@ -165,6 +166,7 @@ class MainWindowTest : public QObject {
   void missingRecentFileIsDroppedAndOffersTheOpenDialog_data();
   void missingRecentFileIsDroppedAndOffersTheOpenDialog();
   void recentEntryOutsideTheListDoesNothing();
+  void openDialogStartsInTheFolderOfTheLastFileOpened();
   void openDialogAsksForSaveFiles();
   void openFailureStopsTheBatchAndLeavesTheListAlone();
 
@@ -181,6 +183,7 @@ class MainWindowTest : public QObject {
   void selectAllShortcutSelectsEveryPlayer();
   void exportAsItemsExportTheActiveWindowInTheirKind();
   void exitAsksEveryWindowAndMayBeRefused();
+  void closingAModifiedWindowLeavesTheOthersMark();
   void droppedFilesOpenInOrderUntilOneFails();
   void windowMenuListsAndActivatesRosterWindows();
   void tilingArrangesTheWindows();
@@ -240,27 +243,27 @@ void MainWindowTest::unreadableVersionIsReportedAndShowsNoAboutBox() {
 void MainWindowTest::menusAndToolBarsInOrder() {
   Main m;
   const QStringList menus = Items(m.Form.menuBar());
-  QCOMPARE(menus, QStringList({"&File", "Player", "Team", "Search", "Tools", "Window", "Help", "Donate"}));
+  QCOMPARE(menus, QStringList({"&File", "&Player", "&Team", "&Search", "T&ools", "&Window", "&Help", "&Donate"}));
   m.Options.RecentFiles = {QStringLiteral("/a/one.ROS")};
   Pop(m.Menu("FileMenu"));
   QCOMPARE(Items(m.Menu("FileMenu")), QStringList({"&Open", "|", "&Save", "C&lose", "|", "/a/one.ROS", "|", "E&xit"}));
   QCOMPARE(Items(m.Menu("PlayerMenu")),
-           QStringList({"Select All", "|", "Edit Player(s)", "Global Edit Player(s)", "|", "Copy Player", "Paste Player"}));
+           QStringList({"Select &All", "|", "&Edit Player(s)", "&Global Edit Player(s)", "|", "&Copy Player", "&Paste Player"}));
   QCOMPARE(Items(m.Menu("TeamMenu")),
-           QStringList({"Depth Chart...", "|", "Export Team", "|", "Import Team", "Import Team (Players Only)"}));
-  QCOMPARE(Items(m.Menu("SearchMenu")), QStringList({"Search for players..."}));
-  QCOMPARE(Items(m.Menu("ToolsMenu")), QStringList({"&Global Editor", "|", "Export As...", "|", "Options..."}));
-  QCOMPARE(Items(m.Menu("ExportAsMenu")), QStringList({"as  Text", "as HTML", "as Excel"}));
+           QStringList({"&Depth Chart...", "|", "&Export Team", "|", "&Import Team", "Import Team (&Players Only)"}));
+  QCOMPARE(Items(m.Menu("SearchMenu")), QStringList({"&Search for players..."}));
+  QCOMPARE(Items(m.Menu("ToolsMenu")), QStringList({"&Global Editor", "|", "Export &As...", "|", "&Options..."}));
+  QCOMPARE(Items(m.Menu("ExportAsMenu")), QStringList({"as  &Text", "as &HTML", "as &Excel"}));
   QVERIFY(!m.Menu("ExportAsMenu")->menuAction()->icon().isNull());
   QCOMPARE(Items(m.Menu("WindowMenu")), QStringList({"&Cascade", "Tile &Horizontally", "&Tile Vertically", "|"}));
-  QCOMPARE(Items(m.Menu("HelpMenu")), QStringList({"About..."}));
+  QCOMPARE(Items(m.Menu("HelpMenu")), QStringList({"&About..."}));
   QCOMPARE(Items(m.Menu("DonateMenu")), QStringList({"Make a &Donation"}));
 
   QCOMPARE(Items(m.Bar("StandardBar")), QStringList({"&Open", "&Save"}));
-  QCOMPARE(Items(m.Bar("PlayerBar")), QStringList({"Edit Player(s)", "Global Edit Player(s)", "Copy Player", "Paste Player"}));
-  QCOMPARE(Items(m.Bar("TeamBar")), QStringList({"Depth Chart..."}));
-  QCOMPARE(Items(m.Bar("ToolsBar")), QStringList({"&Global Editor", "Options..."}));
-  QCOMPARE(Items(m.Bar("SearchBar")), QStringList({"Search for players..."}));
+  QCOMPARE(Items(m.Bar("PlayerBar")), QStringList({"&Edit Player(s)", "&Global Edit Player(s)", "&Copy Player", "&Paste Player"}));
+  QCOMPARE(Items(m.Bar("TeamBar")), QStringList({"&Depth Chart..."}));
+  QCOMPARE(Items(m.Bar("ToolsBar")), QStringList({"&Global Editor", "&Options..."}));
+  QCOMPARE(Items(m.Bar("SearchBar")), QStringList({"&Search for players..."}));
   const QStringList titles = {m.Bar("StandardBar")->windowTitle(), m.Bar("PlayerBar")->windowTitle(),
                               m.Bar("TeamBar")->windowTitle(), m.Bar("ToolsBar")->windowTitle(),
                               m.Bar("SearchBar")->windowTitle()};
@@ -287,27 +290,27 @@ void MainWindowTest::actionsCarryTheirTexts_data() {
   row("SaveAction", "&Save", "Save changes to the existing file", "Ctrl+S", 5);
   row("WindowClose1", "C&lose", "Close", "", -1);
   row("ExitAction", "E&xit", "Exit the application", "", -1);
-  row("SelectAllAction", "Select All", "", "Ctrl+A", -1);
-  row("EditPlayerAction", "Edit Player(s)", "Edit the selected player.", "", 6);
-  row("GlobalEditPlayerAction", "Global Edit Player(s)", "Globally edit the attributes of the selected player(s).", "", 19);
+  row("SelectAllAction", "Select &All", "", "Ctrl+A", -1);
+  row("EditPlayerAction", "&Edit Player(s)", "Edit the selected player.", "", 6);
+  row("GlobalEditPlayerAction", "&Global Edit Player(s)", "Globally edit the attributes of the selected player(s).", "", 19);
   row("GlobalEditAction", "&Global Editor", "Globally edit player attributes.", "", 16);
-  row("ExportTeamAction", "Export Team", "Export the selected team to  file.", "", -1);
-  row("ImportTeamAction", "Import Team", "Import a team from file, overwriting the selected team.", "", -1);
-  row("ImportPlayersOnlyAction", "Import Team (Players Only)", "", "", -1);
-  row("OptionsAction", "Options...", "", "", 14);
-  row("HelpAboutAction", "About...", "", "", -1);
+  row("ExportTeamAction", "&Export Team", "Export the selected team to  file.", "", -1);
+  row("ImportTeamAction", "&Import Team", "Import a team from file, overwriting the selected team.", "", -1);
+  row("ImportPlayersOnlyAction", "Import Team (&Players Only)", "", "", -1);
+  row("OptionsAction", "&Options...", "", "", 14);
+  row("HelpAboutAction", "&About...", "", "", -1);
   row("WindowCascade1", "&Cascade", "Cascade", "", 11);
   row("WindowTileHorizontal1", "Tile &Horizontally", "Tile Horizontal", "", 12);
   row("WindowTileVertical1", "&Tile Vertically", "Tile Vertical", "", 13);
-  row("SearchAction", "Search for players...", "Search for players based on criteria", "Ctrl+F", 15);
+  row("SearchAction", "&Search for players...", "Search for players based on criteria", "Ctrl+F", 15);
   row("PrintAction", "Print", "Print the current team's player attributes.", "", 7);
-  row("CopyPlayerAction", "Copy Player", "Copy the selected player.", "Ctrl+C", 1);
-  row("PastePlayerAction", "Paste Player", "Overwrite the selected player with the current copied player.", "Ctrl+V", 2);
-  row("DepthChartAction", "Depth Chart...", "Edit the active team's depth chart.", "Ctrl+D", 26);
+  row("CopyPlayerAction", "&Copy Player", "Copy the selected player.", "Ctrl+C", 1);
+  row("PastePlayerAction", "&Paste Player", "Overwrite the selected player with the current copied player.", "Ctrl+V", 2);
+  row("DepthChartAction", "&Depth Chart...", "Edit the active team's depth chart.", "Ctrl+D", 26);
   row("DonateAction", "Make a &Donation", "Make a Donation", "", -1);
-  row("ExportGridItem0", "as  Text", "Export the current team's players into a semicolon delimited text file.", "", -1);
-  row("ExportGridItem1", "as HTML", "Export the current team's players in an HTML file.", "", -1);
-  row("ExportGridItem2", "as Excel", "Export the current team's players into an Excel file", "", -1);
+  row("ExportGridItem0", "as  &Text", "Export the current team's players into a semicolon delimited text file.", "", -1);
+  row("ExportGridItem1", "as &HTML", "Export the current team's players in an HTML file.", "", -1);
+  row("ExportGridItem2", "as &Excel", "Export the current team's players into an Excel file", "", -1);
 }
 
 void MainWindowTest::actionsCarryTheirTexts() {
@@ -393,7 +396,35 @@ void MainWindowTest::missingRecentFileIsDroppedAndOffersTheOpenDialog() {
            QStringList{QStringLiteral("Unable to locate \"%1\".\r\nDo you wish to locate it manually?").arg(missing)});
   QCOMPARE(m.Options.RecentFiles, QStringList({"/x/first.ROS", "/x/third.ROS"}));
   QCOMPARE(m.Dialogs.OpenRequests.size(), locate ? 1 : 0);
+  // The dialog starts where the file was.
+  if (locate) QCOMPARE(m.Dialogs.OpenRequests.first().Folder, QDir::toNativeSeparators(QString::fromStdString(m.Dir.Path().string())));
   QVERIFY(m.Form.RosterForms().isEmpty());
+}
+
+void MainWindowTest::openDialogStartsInTheFolderOfTheLastFileOpened() {
+  Main m;
+  // The first run starts in the user's documents, not wherever the
+  // program was started from.
+  m.Action("OpenAction")->trigger();
+  QCOMPARE(m.Dialogs.OpenRequests.last().Folder,
+           QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+
+  QVERIFY(QDir(QString::fromStdString(m.Dir.Path().string())).mkpath(QStringLiteral("season/week 1")));
+  const QString file = RosterFile(m.Dir, QStringLiteral("season/week 1/a.ROS"));
+  QVERIFY(m.Form.OpenFile(file));
+  const QString folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
+  m.Action("OpenAction")->trigger();
+  QCOMPARE(m.Dialogs.OpenRequests.last().Folder, folder);
+  // The next run starts there too.
+  m.Options.Write();
+  QCOMPARE(qvlgui::Options(m.Options.FileName()).LastFolder, folder);
+
+  // A recent file whose folder has gone too: the nearest folder above it
+  // that is still there.
+  m.Options.RecentFiles = {PathIn(m.Dir, QStringLiteral("season/week 2/gone/b.ROS"))};
+  m.Dialogs.QueueAnswer(Answer::Yes);
+  m.Form.OpenRecentFile(0);
+  QCOMPARE(m.Dialogs.OpenRequests.last().Folder, QDir::toNativeSeparators(PathIn(m.Dir, QStringLiteral("season"))));
 }
 
 void MainWindowTest::recentEntryOutsideTheListDoesNothing() {
@@ -720,6 +751,23 @@ void MainWindowTest::exitAsksEveryWindowAndMayBeRefused() {
   QVERIFY(m.Form.RosterForms().isEmpty());
   QCOMPARE(m.Dialogs.Texts(MessageKind::Question).size(), 1);
   QCOMPARE(m.Dialogs.UnexpectedQuestions, 0);
+}
+
+void MainWindowTest::closingAModifiedWindowLeavesTheOthersMark() {
+  Main m;
+  m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("a.ROS")));
+  m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("b.ROS")));
+  for (RosterWindow* form : m.Form.RosterForms()) form->SetModified(true);
+  // Both maximised: the active window's title joins the main window's,
+  // and so does its mark.
+  QVERIFY(m.Form.MdiArea()->currentSubWindow()->isMaximized());
+  m.Dialogs.QueueAnswer(Answer::No);
+  m.Action("WindowClose1")->trigger();
+  Settle();
+  QCOMPARE(m.Form.RosterForms().size(), 1);
+  QVERIFY2(m.Form.windowTitle().contains(QStringLiteral("a.ROS[*]")), qPrintable(m.Form.windowTitle()));
+  QVERIFY(m.Form.isWindowModified());
+  QVERIFY(m.Form.RosterForms().first()->isWindowModified());
 }
 
 void MainWindowTest::droppedFilesOpenInOrderUntilOneFails() {
