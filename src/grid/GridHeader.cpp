@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,6 +33,18 @@ GridHeader::GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
   setHighlightSections(false);
   setStretchLastSection(false);
   setTextElideMode(Qt::ElideRight);
+  setAcceptDrops(true);
+  connect(this, &QHeaderView::sectionResized, this, &GridHeader::UpdateBandRow);
+  connect(this, &QHeaderView::sectionMoved, this, &GridHeader::UpdateBandRow);
+  connect(this, &QHeaderView::sectionCountChanged, this, &GridHeader::UpdateBandRow);
+}
+
+void GridHeader::UpdateBandRow() { viewport()->update(QRect(0, 0, viewport()->width(), BandRowHeight())); }
+
+void GridHeader::SetCurrentSection(int logicalIndex) {
+  if (logicalIndex == FCurrent) return;
+  FCurrent = logicalIndex;
+  viewport()->update();
 }
 
 void GridHeader::SetBands(std::vector<int> bandOfSection) {
@@ -180,6 +194,12 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
   label.text = fontMetrics().elidedText(option.text, Qt::ElideRight, std::max(0, label.rect.width()));
   style()->drawControl(QStyle::CE_HeaderLabel, &label, painter, this);
 
+  if (logicalIndex == FCurrent) {
+    // The column the keyboard works on: a bar along the caption's foot.
+    painter->fillRect(QRect(caption.left() + 1, caption.bottom() - 1, caption.width() - 2, 2),
+                      palette().color(QPalette::Highlight));
+  }
+
   if (!showButton || button.width() < 6) return;
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
@@ -322,6 +342,28 @@ void GridHeader::mouseDoubleClickEvent(QMouseEvent* event) {
 void GridHeader::leaveEvent(QEvent* event) {
   SetHovered(-1, false);
   QHeaderView::leaveEvent(event);
+}
+
+// A group chip taken back to the header ungroups its column; column
+// captions dragged within the header are the base class's section moves.
+void GridHeader::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void GridHeader::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->mimeData()->hasFormat(QString::fromLatin1(kGridGroupMimeType)))
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void GridHeader::dropEvent(QDropEvent* event) {
+  bool ok = false;
+  const int item = event->mimeData()->data(QString::fromLatin1(kGridGroupMimeType)).toInt(&ok);
+  if (!ok) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  emit groupDropped(item);
 }
 
 void GridHeader::StartColumnDrag(QMouseEvent* event) {

@@ -17,6 +17,8 @@ namespace qvlgui {
 
 // The drag of a column caption: the item index as decimal text.
 inline constexpr char kGridColumnMimeType[] = "application/x-quorvale-grid-column";
+// The drag of a group chip out of the group-by box, likewise.
+inline constexpr char kGridGroupMimeType[] = "application/x-quorvale-grid-group";
 
 class GridHeader : public QHeaderView {
   Q_OBJECT
@@ -40,6 +42,14 @@ class GridHeader : public QHeaderView {
   QRect FilterButtonRect(int logicalIndex) const;
   // The band whose caption is at x, or -1.
   int BandAt(int x) const;
+  // Marks the caption of the column the keyboard works on (-1: none).
+  void SetCurrentSection(int logicalIndex);
+  int CurrentSection() const { return FCurrent; }
+  // Repaints the whole band row. A band caption spans sections and is
+  // centred on the part of them in sight: any change to one of them (moved,
+  // resized, shown, hidden, scrolled) moves it, while Qt repaints only the
+  // sections it changed.
+  void UpdateBandRow();
 
   QSize sizeHint() const override;
 
@@ -48,6 +58,8 @@ class GridHeader : public QHeaderView {
   // A band caption was dropped: band is to go in front of beforeBand, or
   // after all bands when beforeBand is -1.
   void bandMoveRequested(int band, int beforeBand);
+  // A group chip was dropped on the header.
+  void groupDropped(int item);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -57,6 +69,9 @@ class GridHeader : public QHeaderView {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   bool NearSectionEdge(int x) const;
@@ -66,6 +81,7 @@ class GridHeader : public QHeaderView {
 
   std::vector<int> FBandOf;
   QSet<int> FFiltered;
+  int FCurrent = -1;
   int FHovered = -1;
   bool FHoverButton = false;
   // A left press on a caption that may become a drag to the group-by box.

@@ -154,6 +154,12 @@ void GridView::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  if ((key == Qt::Key_Left || key == Qt::Key_Right) && modifiers == Qt::NoModifier && currentIndex().isValid() &&
+      !model()->hasChildren(currentIndex().siblingAtColumn(0))) {
+    emit columnStepRequested(key == Qt::Key_Left ? -1 : 1);
+    event->accept();
+    return;
+  }
   if (MovesTheRow(key) || key == Qt::Key_Left || key == Qt::Key_Right) ShowCurrentColumn();
   // An anchor gone with its row (FillGrid resets the model) is the current
   // row again, as Qt does with its own.
@@ -209,6 +215,14 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
   // are repainted instead.
   viewport()->update(RowRect(previous));
   viewport()->update(RowRect(current));
+}
+
+void GridView::scrollContentsBy(int dx, int dy) {
+  QTreeView::scrollContentsBy(dx, dy);
+  // The header scrolls its pixels along, but a band caption stays in sight
+  // while its band is partly scrolled away: what moved of the band row is
+  // stale, so the band row is drawn anew.
+  if (dx != 0) Header()->UpdateBandRow();
 }
 
 void GridView::scrollTo(const QModelIndex& index, ScrollHint hint) {

@@ -20,7 +20,8 @@ class GridHeader;
 //
 // Every key that moves the current row selects the row it moves to (Shift
 // extends the selection instead), with or without Ctrl, so the focus frame
-// never parts from the selection.
+// never parts from the selection. Left and Right move the current column
+// (on group rows they close and open the group, as in any tree).
 class GridView : public QTreeView {
   Q_OBJECT
 
@@ -53,6 +54,9 @@ class GridView : public QTreeView {
   // Shift+F10 or the Menu key: the pop-up menu for the current row, at pos
   // in viewport coordinates.
   void menuKeyPressed(const QPoint& pos);
+  // Left (-1) or Right (+1) on a data row: the current column is to move
+  // to its neighbour on screen, which the grid finds across both views.
+  void columnStepRequested(int step);
 
  protected:
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -65,6 +69,7 @@ class GridView : public QTreeView {
                                                        const QEvent* event = nullptr) const override;
   void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void scrollContentsBy(int dx, int dy) override;
 
  private:
   void DrawGroupRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;

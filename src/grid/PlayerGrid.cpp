@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -18,6 +19,7 @@
 #include "data/GridColumns.h"
 #include "grid/FilterBar.h"
 #include "grid/GridHeader.h"
+#include "grid/GridLayoutState.h"
 #include "grid/GridRoles.h"
 #include "grid/GridView.h"
 #include "grid/GroupByBox.h"
@@ -32,9 +34,6 @@ namespace {
 using qvl::kGridBandCount;
 using qvl::kGridColumnCount;
 
-// The width of a column whose table entry leaves it to the grid, where its
-// band does not share out a width of its own.
-constexpr int kGridDefaultColumnWidth = 64;
 // How many entries a check list shows before it scrolls.
 constexpr int kListRows = 20;
 
@@ -46,52 +45,10 @@ QString Latin1(std::string_view text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The items in band order, and by place inside each band.
-std::vector<int> ItemsInBandOrder() {
-  std::vector<int> items(kGridColumnCount);
-  for (int i = 0; i < kGridColumnCount; ++i) items[static_cast<size_t>(i)] = i;
-  std::sort(items.begin(), items.end(), [](int a, int b) {
-    const qvl::GridColumn& x = ColumnOf(a);
-    const qvl::GridColumn& y = ColumnOf(b);
-    return x.Band != y.Band ? x.Band < y.Band : x.BandPos < y.BandPos;
-  });
-  return items;
-}
-
-// Starting widths: the table's, except that columns left to the grid share
-// what their band's width leaves over (the "Players" band's 245 pixels go
-// to First and Last, the "Abilities" band's to its one column).
-std::array<int, kGridColumnCount> StartingWidths() {
-  std::array<int, kGridColumnCount> widths{};
-  for (int band = 0; band < kGridBandCount; ++band) {
-    int fixed = 0;
-    int open = 0;
-    for (const qvl::GridColumn& column : qvl::GridColumns()) {
-      if (column.Band != band || !column.Shown) continue;
-      if (column.Width == qvl::kDefaultWidth)
-        ++open;
-      else
-        fixed += column.Width;
-    }
-    const int bandWidth = BandOf(band).Width;
-    const int share = (bandWidth != qvl::kDefaultWidth && open > 0 && bandWidth - fixed >= open * 24)
-                          ? (bandWidth - fixed) / open
-                          : kGridDefaultColumnWidth;
-    int given = 0;
-    for (const qvl::GridColumn& column : qvl::GridColumns()) {
-      if (column.Band != band) continue;
-      int& width = widths[static_cast<size_t>(column.Item)];
-      if (column.Width != qvl::kDefaultWidth) {
-        width = column.Width;
-      } else if (column.Shown) {
-        // The last open column takes the remainder, so the band adds up.
-        width = (++given == open && share != kGridDefaultColumnWidth) ? bandWidth - fixed - share * (open - 1) : share;
-      } else {
-        width = kGridDefaultColumnWidth;
-      }
-    }
-  }
-  return widths;
+// A caption as menu text: an ampersand in it is no mnemonic.
+QString MenuText(const QString& caption) {
+  QString text = caption;
+  return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 }  // namespace
@@ -117,6 +74,13 @@ class PlayerGrid::Private : public QObject {
   void KeepBandsTogether(int logical, int oldVisual, int newVisual);
   void MoveBand(int band, int beforeBand);
   void SetSort(int item, Qt::SortOrder order);
+  GridLayoutState CaptureLayout() const;
+  void ApplyLayout(const GridLayoutState& layout);
+  void LayoutEdited();
+  void StepColumn(GridView* from, int step);
+  void MarkCurrentColumn();
+  void AddColumnCommands(QMenu* menu);
+  void UpdateColumnCommands();
   void SyncExpansion(GridView* to, const QModelIndex& index, bool expanded);
   GridView* TreeView() const { return FFrozenShown ? FFrozen : FMain; }
 
@@ -145,6 +109,18 @@ class PlayerGrid::Private : public QObject {
 
   std::array<bool, kGridColumnCount> FColumnShown{};
   std::array<bool, kGridBandCount> FBandShown{};
+  // The width each column has or, while hidden, will have again: a hidden
+  // section reports no width of its own.
+  std::array<int, kGridColumnCount> FWidths{};
+  // The grid itself is showing, hiding or sizing sections: no user change.
+  bool FSettingSections = false;
+  // Restoring a layout, which is no edit of the user's.
+  bool FRestoring = false;
+  // The row menu's column commands (in the roster window's menu).
+  QMenu* FSortMenu = nullptr;
+  QMenu* FFilterMenu = nullptr;
+  QMenu* FGroupMenu = nullptr;
+  QAction* FColumnsAction = nullptr;
   bool FFrozenShown = true;
   bool FSyncing = false;
   bool FDestroying = false;
@@ -156,6 +132,7 @@ PlayerGrid::Private::Private(PlayerGrid* grid)
   for (const qvl::GridColumn& column : qvl::GridColumns())
     FColumnShown[static_cast<size_t>(column.Item)] = column.Shown && column.Item != qvl::kPlayerItem;
   FBandShown.fill(true);
+  FWidths.fill(kGridDefaultColumnWidth);
 }
 
 void PlayerGrid::Private::BuildViews() {
@@ -232,16 +209,11 @@ void PlayerGrid::Private::SetUpViews() {
 void PlayerGrid::Private::SetUpHeaders() {
   std::vector<int> bands(kGridColumnCount);
   for (const qvl::GridColumn& column : qvl::GridColumns()) bands[static_cast<size_t>(column.Item)] = column.Band;
-  const std::vector<int> order = ItemsInBandOrder();
-  const auto widths = StartingWidths();
   for (GridView* view : {FFrozen, FMain}) {
     QHeaderView* header = view->header();
     view->Header()->SetBands(bands);
     header->setMinimumSectionSize(0);
     header->setDefaultSectionSize(kGridDefaultColumnWidth);
-    for (int visual = 0; visual < kGridColumnCount; ++visual)
-      header->moveSection(header->visualIndex(order[static_cast<size_t>(visual)]), visual);
-    for (int item = 0; item < kGridColumnCount; ++item) header->resizeSection(item, widths[static_cast<size_t>(item)]);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
   }
   // The "Players" band and its columns stay where they are.
@@ -312,11 +284,35 @@ void PlayerGrid::Private::ConnectViews() {
     connect(header, &GridHeader::filterButtonClicked, this, &Private::ShowFilterPopup);
   }
   connect(FFrozen->header(), &QHeaderView::sectionResized, this, [this] { UpdateFrozenWidth(); });
+  // While the model changes its layout the headers take their sections
+  // apart and put them back, hidden ones shown at no width for a moment:
+  // none of that is the user's. (Connected after the views, so these run
+  // after theirs.)
+  connect(FGroups, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { FSettingSections = true; });
+  connect(FGroups, &QAbstractItemModel::layoutChanged, this, [this] { FSettingSections = false; });
+  connect(FGroups, &QAbstractItemModel::modelAboutToBeReset, this, [this] { FSettingSections = true; });
+  connect(FGroups, &QAbstractItemModel::modelReset, this, [this] { FSettingSections = false; });
+  for (GridView* view : {FFrozen, FMain}) {
+    connect(view->header(), &QHeaderView::sectionResized, this, [this, view](int item, int, int size) {
+      // Each column is the user's to size in the one view that shows it;
+      // the views also size sections anew, to the same widths, after every
+      // change of the model's layout.
+      if (FSettingSections || view->isColumnHidden(item) || FWidths[static_cast<size_t>(item)] == size) return;
+      FWidths[static_cast<size_t>(item)] = size;
+      LayoutEdited();
+    });
+    connect(view, &GridView::columnStepRequested, this, [this, view](int step) { StepColumn(view, step); });
+  }
+  connect(FMain->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { MarkCurrentColumn(); });
   connect(FMain->header(), &QHeaderView::sectionMoved, this, &Private::KeepBandsTogether);
   connect(FMain->Header(), &GridHeader::bandMoveRequested, this, &Private::MoveBand);
 
   connect(FGroupBox, &GroupByBox::columnDropped, FGrid, &PlayerGrid::GroupByColumn);
   connect(FGroupBox, &GroupByBox::chipClicked, this, &Private::ShowChipMenu);
+  // A chip dragged back onto the header, or out of the box, ungroups.
+  connect(FGroupBox, &GroupByBox::chipDraggedAway, FGrid, &PlayerGrid::UngroupColumn);
+  for (GridView* view : {FFrozen, FMain})
+    connect(view->Header(), &GridHeader::groupDropped, FGrid, &PlayerGrid::UngroupColumn);
   connect(FFilters, &FilterBar::clearRequested, FGrid, &PlayerGrid::ClearAllFilters);
 }
 
@@ -335,8 +331,10 @@ void PlayerGrid::Private::ApplyColumnVisibility() {
     const bool fixed = BandOf(column.Band).FixedLeft;
     const bool shown = item != qvl::kPlayerItem && FColumnShown[static_cast<size_t>(item)] &&
                        FBandShown[static_cast<size_t>(column.Band)] && !grouped.contains(item);
+    FSettingSections = true;
     FFrozen->setColumnHidden(item, !(shown && fixed));
     FMain->setColumnHidden(item, !(shown && !fixed));
+    FSettingSections = false;
     frozenAny = frozenAny || (shown && fixed);
   }
   FFrozenShown = frozenAny;
@@ -345,6 +343,7 @@ void PlayerGrid::Private::ApplyColumnVisibility() {
   UpdateTreeView();
   UpdateFrozenWidth();
   PlaceCustomizeButton();
+  MarkCurrentColumn();
 }
 
 void PlayerGrid::Private::UpdateTreeView() {
@@ -435,6 +434,7 @@ void PlayerGrid::Private::KeepBandsTogether(int, int oldVisual, int newVisual) {
     FSyncing = false;
   }
   if (TreeView() == FMain) UpdateTreeView();
+  if (together) LayoutEdited();
 }
 
 void PlayerGrid::Private::MoveBand(int band, int beforeBand) {
@@ -459,6 +459,7 @@ void PlayerGrid::Private::MoveBand(int band, int beforeBand) {
     header->moveSection(header->visualIndex(order[static_cast<size_t>(visual)]), visual);
   FSyncing = false;
   if (TreeView() == FMain) UpdateTreeView();
+  LayoutEdited();
 }
 
 void PlayerGrid::Private::SetSort(int item, Qt::SortOrder order) {
@@ -468,6 +469,76 @@ void PlayerGrid::Private::SetSort(int item, Qt::SortOrder order) {
   FSyncing = false;
   FProxy->sort(item, order);
   UpdateGroupUi();
+  LayoutEdited();
+}
+
+GridLayoutState PlayerGrid::Private::CaptureLayout() const {
+  GridLayoutState layout;
+  const QHeaderView* header = FMain->header();
+  for (int visual = 0; visual < header->count(); ++visual) layout.Order.push_back(header->logicalIndex(visual));
+  layout.Widths = FWidths;
+  layout.Shown = FColumnShown;
+  layout.BandShown = FBandShown;
+  layout.SortItem = FProxy->sortColumn();
+  layout.SortDescending = layout.SortItem >= 0 && FProxy->sortOrder() == Qt::DescendingOrder;
+  layout.Groups = FGroups->GroupColumns();
+  return layout;
+}
+
+void PlayerGrid::Private::ApplyLayout(const GridLayoutState& layout) {
+  FRestoring = true;
+  FColumnShown = layout.Shown;
+  FColumnShown[static_cast<size_t>(qvl::kPlayerItem)] = false;
+  FBandShown = layout.BandShown;
+  FWidths = layout.Widths;
+  // Both headers in one order (the frozen one shows only the fixed bands'
+  // columns, which the order keeps first); sized while every section shows,
+  // as a hidden section takes no width.
+  FSyncing = true;
+  FSettingSections = true;
+  for (GridView* view : {FFrozen, FMain}) {
+    QHeaderView* header = view->header();
+    for (int visual = 0; visual < static_cast<int>(layout.Order.size()); ++visual)
+      header->moveSection(header->visualIndex(layout.Order[static_cast<size_t>(visual)]), visual);
+    for (int item = 0; item < kGridColumnCount; ++item) {
+      header->showSection(item);
+      header->resizeSection(item, FWidths[static_cast<size_t>(item)]);
+    }
+  }
+  FSettingSections = false;
+  FSyncing = false;
+  FGroups->SetGroupColumns(layout.Groups);
+  ApplyColumnVisibility();
+  SetSort(layout.SortItem, layout.SortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+  FRestoring = false;
+}
+
+void PlayerGrid::Private::LayoutEdited() {
+  if (!FRestoring && !FDestroying) emit FGrid->layoutEdited();
+}
+
+void PlayerGrid::Private::StepColumn(GridView* from, int step) {
+  const QList<int> columns = FGrid->VisibleColumns();
+  const QModelIndex current = from->currentIndex();
+  if (columns.isEmpty() || !current.isValid()) return;
+  qsizetype at = columns.indexOf(FGrid->CurrentColumn());
+  at = at < 0 ? 0 : std::clamp<qsizetype>(at + step, 0, columns.size() - 1);
+  const int item = columns[at];
+  GridView* to = FFrozen->isColumnHidden(item) ? FMain : FFrozen;
+  const QModelIndex target = current.siblingAtColumn(item);
+  to->selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+  // Only the main pane scrolls sideways; the row stays where it is.
+  if (to == FMain) {
+    const int top = FMain->verticalScrollBar()->value();
+    FMain->scrollTo(target);
+    FMain->verticalScrollBar()->setValue(top);
+  }
+  if (from->hasFocus()) to->setFocus(Qt::TabFocusReason);
+}
+
+void PlayerGrid::Private::MarkCurrentColumn() {
+  const int item = FGrid->CurrentColumn();
+  for (GridView* view : {FFrozen, FMain}) view->Header()->SetCurrentSection(view->isColumnHidden(item) ? -1 : item);
 }
 
 void PlayerGrid::Private::UpdateFilterUi() {
@@ -501,90 +572,103 @@ void PlayerGrid::Private::ShowHeaderMenu(GridView* view, const QPoint& pos) {
   QMenu menu(FGrid);
   if (IsItem(item)) {
     const bool sorted = FProxy->sortColumn() == item;
-    QAction* ascending = menu.addAction(QStringLiteral("Sort Ascending"), FGrid,
+    QAction* ascending = menu.addAction(QStringLiteral("Sort &Ascending"), FGrid,
                                         [this, item] { FGrid->SortByColumn(item, Qt::AscendingOrder); });
     ascending->setCheckable(true);
     ascending->setChecked(sorted && FProxy->sortOrder() == Qt::AscendingOrder);
-    QAction* descending = menu.addAction(QStringLiteral("Sort Descending"), FGrid,
+    QAction* descending = menu.addAction(QStringLiteral("Sort &Descending"), FGrid,
                                          [this, item] { FGrid->SortByColumn(item, Qt::DescendingOrder); });
     descending->setCheckable(true);
     descending->setChecked(sorted && FProxy->sortOrder() == Qt::DescendingOrder);
-    menu.addAction(QStringLiteral("Clear Sorting"), FGrid, [this] { FGrid->SortByColumn(-1, Qt::AscendingOrder); })
+    menu.addAction(QStringLiteral("&Clear Sorting"), FGrid, [this] { FGrid->SortByColumn(-1, Qt::AscendingOrder); })
         ->setEnabled(FProxy->sortColumn() >= 0);
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Group By This Column"), FGrid, [this, item] { FGrid->GroupByColumn(item); })
+    menu.addAction(QStringLiteral("&Group By This Column"), FGrid, [this, item] { FGrid->GroupByColumn(item); })
         ->setEnabled(!grouped.contains(item));
   }
-  menu.addAction(QStringLiteral("Ungroup"), FGrid, [this] { FGrid->UngroupAll(); })->setEnabled(!grouped.isEmpty());
-  QAction* box = menu.addAction(QStringLiteral("Show Group By Box"), FGrid,
+  menu.addAction(QStringLiteral("&Ungroup"), FGrid, [this] { FGrid->UngroupAll(); })->setEnabled(!grouped.isEmpty());
+  QAction* box = menu.addAction(QStringLiteral("Show Group &By Box"), FGrid,
                                 [this](bool checked) { FGrid->SetGroupByBoxVisible(checked); });
   box->setCheckable(true);
   box->setChecked(FGrid->IsGroupByBoxVisible());
   menu.addSeparator();
   if (IsItem(item)) {
-    menu.addAction(QStringLiteral("Hide This Column"), FGrid, [this, item] { FGrid->SetColumnVisible(item, false); });
-    menu.addAction(QStringLiteral("Clear Filter"), FGrid, [this, item] { FGrid->ClearColumnFilter(item); })
+    menu.addAction(QStringLiteral("&Hide This Column"), FGrid, [this, item] { FGrid->SetColumnVisible(item, false); });
+    menu.addAction(QStringLiteral("Clear &Filter"), FGrid, [this, item] { FGrid->ClearColumnFilter(item); })
         ->setEnabled(!FProxy->ColumnFilter(item).isEmpty());
   }
   const QPoint globalPos = view->header()->viewport()->mapToGlobal(pos);
-  menu.addAction(QStringLiteral("Column Chooser..."), FGrid, [this, globalPos] { FCustomizeMenu->popup(globalPos); });
+  menu.addAction(QStringLiteral("Co&lumn Chooser..."), FGrid, [this, globalPos] { FCustomizeMenu->popup(globalPos); });
   menu.addSeparator();
-  menu.addAction(QStringLiteral("Expand All"), FGrid, [this] { FGrid->ExpandAllGroups(); })
+  menu.addAction(QStringLiteral("&Expand All"), FGrid, [this] { FGrid->ExpandAllGroups(); })
       ->setEnabled(!grouped.isEmpty());
-  menu.addAction(QStringLiteral("Collapse All"), FGrid, [this] { FGrid->CollapseAllGroups(); })
+  menu.addAction(QStringLiteral("C&ollapse All"), FGrid, [this] { FGrid->CollapseAllGroups(); })
       ->setEnabled(!grouped.isEmpty());
   menu.exec(globalPos);
 }
 
 void PlayerGrid::Private::ShowChipMenu(int item, const QPoint& globalPos) {
   QMenu menu(FGrid);
-  menu.addAction(QStringLiteral("Sort Ascending"), FGrid,
+  menu.addAction(QStringLiteral("Sort &Ascending"), FGrid,
                  [this, item] { FGrid->SortByColumn(item, Qt::AscendingOrder); });
-  menu.addAction(QStringLiteral("Sort Descending"), FGrid,
+  menu.addAction(QStringLiteral("Sort &Descending"), FGrid,
                  [this, item] { FGrid->SortByColumn(item, Qt::DescendingOrder); });
   menu.addSeparator();
-  menu.addAction(QStringLiteral("Ungroup"), FGrid, [this, item] { FGrid->UngroupColumn(item); });
+  menu.addAction(QStringLiteral("&Ungroup"), FGrid, [this, item] { FGrid->UngroupColumn(item); });
   menu.exec(globalPos);
 }
 
 void PlayerGrid::Private::ShowFilterPopup(int item, const QPoint& globalPos) {
   auto* menu = new QMenu(FGrid);
+  menu->setObjectName(QStringLiteral("FilterDropDown"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
   auto* list = new QListWidget;
   list->setObjectName(QStringLiteral("FilterList"));
   list->setFrameShape(QFrame::NoFrame);
-  // The values toggle on a click anywhere on their line; the list, not the
-  // check box, owns the click, so it never counts twice.
+  // The values toggle on a click anywhere on their line, or on Space; the
+  // list, not the check box, owns the click, so it never counts twice.
   auto* all = new QListWidgetItem(QStringLiteral("(All)"), list);
-  all->setFlags(Qt::ItemIsEnabled);
+  all->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
   const QStringList chosen = FProxy->ColumnFilter(item);
   for (const QString& text : FGrid->FilterValueTexts(item)) {
     auto* entry = new QListWidgetItem(text, list);
-    entry->setFlags(Qt::ItemIsEnabled);
+    entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     entry->setCheckState(chosen.contains(text) ? Qt::Checked : Qt::Unchecked);
   }
   const int rowHeight = std::max(list->sizeHintForRow(0), list->fontMetrics().height() + 2);
   list->setFixedHeight(rowHeight * std::min(kListRows, list->count()) + 4);
   list->setMinimumWidth(std::max(list->sizeHintForColumn(0) + list->verticalScrollBar()->sizeHint().width() + 8,
                                  FMain->header()->sectionSize(item)));
-  connect(list, &QListWidget::itemClicked, this, [this, item, list, all](QListWidgetItem* clicked) {
-    if (clicked == all) {
+  auto* action = new QWidgetAction(menu);
+  action->setDefaultWidget(list);
+  menu->addAction(action);
+  menu->addSeparator();
+  QAction* clear = menu->addAction(QStringLiteral("&Clear Filter"), FGrid, [this, item] { FGrid->ClearColumnFilter(item); });
+  clear->setObjectName(QStringLiteral("ClearFilterAction"));
+  clear->setEnabled(!chosen.isEmpty());
+
+  auto toggle = [this, item, list, all, clear](QListWidgetItem* entry) {
+    if (!entry) return;
+    if (entry == all) {
       for (int row = 1; row < list->count(); ++row) list->item(row)->setCheckState(Qt::Unchecked);
     } else {
-      clicked->setCheckState(clicked->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+      entry->setCheckState(entry->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     }
     QStringList texts;
     for (int row = 1; row < list->count(); ++row)
       if (list->item(row)->checkState() == Qt::Checked) texts.append(list->item(row)->text());
     FGrid->SetColumnFilter(item, texts);
-  });
-  auto* action = new QWidgetAction(menu);
-  action->setDefaultWidget(list);
-  menu->addAction(action);
-  menu->addSeparator();
-  menu->addAction(QStringLiteral("Clear Filter"), FGrid, [this, item] { FGrid->ClearColumnFilter(item); })
-      ->setEnabled(!chosen.isEmpty());
+    clear->setEnabled(!texts.isEmpty());
+  };
+  connect(list, &QListWidget::itemClicked, this, toggle);
+  // Space ticks the value the keyboard is on; the menu keeps the other keys
+  // (Esc closes it, Down past the last value reaches "Clear Filter").
+  auto* space = new QShortcut(QKeySequence(Qt::Key_Space), list, nullptr, nullptr, Qt::WidgetShortcut);
+  connect(space, &QShortcut::activated, list, [list, toggle] { toggle(list->currentItem()); });
   menu->popup(globalPos);
+  menu->setActiveAction(action);
+  list->setCurrentRow(0);
+  list->setFocus(Qt::PopupFocusReason);
 }
 
 void PlayerGrid::Private::FillCustomizeMenu(QMenu* menu) {
@@ -644,6 +728,79 @@ void PlayerGrid::Private::FillCustomizeMenu(QMenu* menu) {
   auto* action = new QWidgetAction(menu);
   action->setDefaultWidget(panel);
   menu->addAction(action);
+  menu->addSeparator();
+  menu->addAction(QStringLiteral("&Reset Layout"), FGrid, [this] { FGrid->ResetLayout(); })
+      ->setObjectName(QStringLiteral("ResetLayoutAction"));
+  menu->setActiveAction(action);
+  columns->setCurrentRow(0);
+}
+
+void PlayerGrid::Private::AddColumnCommands(QMenu* menu) {
+  // The keyboard's way to what the header offers the mouse, for the
+  // current column; texts name the column when the menu opens.
+  menu->addSeparator();
+  FSortMenu = menu->addMenu(QStringLiteral("&Sort"));
+  FSortMenu->setObjectName(QStringLiteral("SortMenu"));
+  FFilterMenu = menu->addMenu(QStringLiteral("&Filter"));
+  FFilterMenu->setObjectName(QStringLiteral("FilterMenu"));
+  FGroupMenu = menu->addMenu(QStringLiteral("&Group"));
+  FGroupMenu->setObjectName(QStringLiteral("GroupMenu"));
+  FColumnsAction = menu->addAction(QStringLiteral("&Choose Columns..."), FGrid, [this] { FGrid->ShowColumnChooser(); });
+  FColumnsAction->setObjectName(QStringLiteral("ChooseColumnsAction"));
+  connect(menu, &QMenu::aboutToShow, this, &Private::UpdateColumnCommands);
+}
+
+void PlayerGrid::Private::UpdateColumnCommands() {
+  const int item = FGrid->CurrentColumn();
+  const bool column = IsItem(item);
+  const QString caption = column ? MenuText(FModel->Caption(item)) : QString();
+  const QList<int> grouped = FGroups->GroupColumns();
+
+  FSortMenu->clear();
+  FSortMenu->setTitle(column ? QStringLiteral("&Sort by %1").arg(caption) : QStringLiteral("&Sort"));
+  const bool sorted = column && FProxy->sortColumn() == item;
+  QAction* ascending = FSortMenu->addAction(QStringLiteral("&Ascending"), FGrid,
+                                            [this, item] { FGrid->SortByColumn(item, Qt::AscendingOrder); });
+  ascending->setCheckable(true);
+  ascending->setChecked(sorted && FProxy->sortOrder() == Qt::AscendingOrder);
+  QAction* descending = FSortMenu->addAction(QStringLiteral("&Descending"), FGrid,
+                                             [this, item] { FGrid->SortByColumn(item, Qt::DescendingOrder); });
+  descending->setCheckable(true);
+  descending->setChecked(sorted && FProxy->sortOrder() == Qt::DescendingOrder);
+  for (QAction* a : {ascending, descending}) a->setEnabled(column);
+  FSortMenu->addAction(QStringLiteral("&Clear Sorting"), FGrid, [this] { FGrid->SortByColumn(-1, Qt::AscendingOrder); })
+      ->setEnabled(FProxy->sortColumn() >= 0);
+
+  FFilterMenu->clear();
+  FFilterMenu->addAction(column ? QStringLiteral("&Filter by %1...").arg(caption) : QStringLiteral("&Filter..."), FGrid,
+                         [this, item] { FGrid->ShowFilterDropDown(item); })
+      ->setEnabled(column);
+  FFilterMenu->addAction(QStringLiteral("&Clear Filter"), FGrid, [this, item] { FGrid->ClearColumnFilter(item); })
+      ->setEnabled(column && !FProxy->ColumnFilter(item).isEmpty());
+  FFilterMenu->addAction(QStringLiteral("Clear &All Filters"), FGrid, [this] { FGrid->ClearAllFilters(); })
+      ->setEnabled(!FProxy->FilteredColumns().isEmpty());
+
+  FGroupMenu->clear();
+  FGroupMenu->addAction(column ? QStringLiteral("&Group by %1").arg(caption) : QStringLiteral("&Group"), FGrid,
+                        [this, item] { FGrid->GroupByColumn(item); })
+      ->setEnabled(column && item != qvl::kPlayerItem && !grouped.contains(item));
+  FGroupMenu->addAction(QStringLiteral("Ungroup &All"), FGrid, [this] { FGrid->UngroupAll(); })
+      ->setEnabled(!grouped.isEmpty());
+  // One command per grouping level, numbered so that each has a key.
+  for (qsizetype level = 0; level < grouped.size() && level < 9; ++level) {
+    const int groupItem = grouped[level];
+    FGroupMenu->addAction(QStringLiteral("&%1 Ungroup %2").arg(level + 1).arg(MenuText(FModel->Caption(groupItem))),
+                          FGrid, [this, groupItem] { FGrid->UngroupColumn(groupItem); });
+  }
+  FGroupMenu->addSeparator();
+  FGroupMenu->addAction(QStringLiteral("&Expand All"), FGrid, [this] { FGrid->ExpandAllGroups(); })
+      ->setEnabled(!grouped.isEmpty());
+  FGroupMenu->addAction(QStringLiteral("C&ollapse All"), FGrid, [this] { FGrid->CollapseAllGroups(); })
+      ->setEnabled(!grouped.isEmpty());
+  QAction* box = FGroupMenu->addAction(QStringLiteral("Show Group &By Box"), FGrid,
+                                       [this](bool checked) { FGrid->SetGroupByBoxVisible(checked); });
+  box->setCheckable(true);
+  box->setChecked(FGrid->IsGroupByBoxVisible());
 }
 
 // ---------------------------------------------------------------------------
@@ -652,7 +809,7 @@ void PlayerGrid::Private::FillCustomizeMenu(QMenu* menu) {
 PlayerGrid::PlayerGrid(QWidget* parent) : QWidget(parent), FImpl(new Private(this)) {
   FImpl->BuildViews();
   FImpl->ConnectViews();
-  FImpl->ApplyColumnVisibility();
+  FImpl->ApplyLayout(GridLayoutState::BuiltIn());
   FImpl->UpdateFilterUi();
   FImpl->UpdateGroupUi();
   setFocusProxy(FImpl->FMain);
@@ -826,6 +983,7 @@ void PlayerGrid::GroupByColumn(int item) {
   FImpl->FGroups->SetGroupColumns(levels);
   FImpl->ApplyColumnVisibility();
   FImpl->UpdateGroupUi();
+  FImpl->LayoutEdited();
 }
 
 void PlayerGrid::UngroupColumn(int item) {
@@ -834,6 +992,7 @@ void PlayerGrid::UngroupColumn(int item) {
   FImpl->FGroups->SetGroupColumns(levels);
   FImpl->ApplyColumnVisibility();
   FImpl->UpdateGroupUi();
+  FImpl->LayoutEdited();
 }
 
 void PlayerGrid::UngroupAll() {
@@ -841,6 +1000,7 @@ void PlayerGrid::UngroupAll() {
   FImpl->FGroups->SetGroupColumns({});
   FImpl->ApplyColumnVisibility();
   FImpl->UpdateGroupUi();
+  FImpl->LayoutEdited();
 }
 
 QList<int> PlayerGrid::GroupedColumns() const { return FImpl->FGroups->GroupColumns(); }
@@ -865,8 +1025,10 @@ bool PlayerGrid::IsGroupByBoxVisible() const { return !FImpl->FGroupBox->isHidde
 
 void PlayerGrid::SetColumnVisible(int item, bool visible) {
   if (!IsItem(item) || item == qvl::kPlayerItem) return;
+  if (FImpl->FColumnShown[static_cast<size_t>(item)] == visible) return;
   FImpl->FColumnShown[static_cast<size_t>(item)] = visible;
   FImpl->ApplyColumnVisibility();
+  FImpl->LayoutEdited();
 }
 
 bool PlayerGrid::IsColumnVisible(int item) const {
@@ -875,15 +1037,67 @@ bool PlayerGrid::IsColumnVisible(int item) const {
 
 void PlayerGrid::SetBandVisible(int band, bool visible) {
   if (band < 0 || band >= kGridBandCount) return;
+  if (FImpl->FBandShown[static_cast<size_t>(band)] == visible) return;
   FImpl->FBandShown[static_cast<size_t>(band)] = visible;
   FImpl->ApplyColumnVisibility();
+  FImpl->LayoutEdited();
 }
 
 bool PlayerGrid::IsBandVisible(int band) const {
   return band >= 0 && band < kGridBandCount && FImpl->FBandShown[static_cast<size_t>(band)];
 }
 
-void PlayerGrid::SetRowMenu(QMenu* menu) { FImpl->FRowMenu = menu; }
+void PlayerGrid::SetRowMenu(QMenu* menu) {
+  FImpl->FRowMenu = menu;
+  if (menu) FImpl->AddColumnCommands(menu);
+}
+
+QString PlayerGrid::LayoutText() const {
+  const GridLayoutState layout = FImpl->CaptureLayout();
+  return layout == GridLayoutState::BuiltIn() ? QString() : layout.ToText();
+}
+
+void PlayerGrid::RestoreLayout(const QString& text) {
+  FImpl->ApplyLayout(GridLayoutState::FromText(text).value_or(GridLayoutState::BuiltIn()));
+}
+
+void PlayerGrid::ResetLayout() {
+  FImpl->ApplyLayout(GridLayoutState::BuiltIn());
+  FImpl->LayoutEdited();
+}
+
+int PlayerGrid::CurrentColumn() const {
+  const int item = FImpl->FMain->currentIndex().column();
+  const QList<int> columns = VisibleColumns();
+  if (columns.contains(item)) return item;
+  // A current cell in a column now off screen (or none yet): the first
+  // column on screen in the pane with the keyboard.
+  const GridView* pane = FImpl->FFrozen->hasFocus() && FImpl->FFrozenShown ? FImpl->FFrozen : FImpl->FMain;
+  for (int visual = 0; visual < pane->header()->count(); ++visual) {
+    const int logical = pane->header()->logicalIndex(visual);
+    if (!pane->header()->isSectionHidden(logical)) return logical;
+  }
+  return columns.isEmpty() ? -1 : columns.front();
+}
+
+void PlayerGrid::ShowFilterDropDown(int item) {
+  if (!VisibleColumns().contains(item)) return;
+  GridView* view = FImpl->FFrozen->isColumnHidden(item) ? FImpl->FMain : FImpl->FFrozen;
+  QHeaderView* header = view->header();
+  // The caption must be in sight for the drop-down to hang from it.
+  if (view == FImpl->FMain) {
+    const int left = header->sectionPosition(item);
+    const int right = left + header->sectionSize(item);
+    QScrollBar* bar = view->horizontalScrollBar();
+    if (left < bar->value() || right > bar->value() + view->viewport()->width()) bar->setValue(left);
+  }
+  const int x = std::clamp(header->sectionViewportPosition(item), 0, std::max(0, header->width() - 1));
+  FImpl->ShowFilterPopup(item, header->mapToGlobal(QPoint(x, header->height())));
+}
+
+void PlayerGrid::ShowColumnChooser() {
+  FImpl->FCustomizeMenu->popup(FImpl->FCustomize->mapToGlobal(QPoint(0, FImpl->FCustomize->height())));
+}
 
 void PlayerGrid::FocusFirstRow() {
   GridView* view = FImpl->FFrozen;

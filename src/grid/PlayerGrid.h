@@ -98,12 +98,36 @@ class PlayerGrid : public QWidget {
   void SetBandVisible(int band, bool visible);
   bool IsBandVisible(int band) const;
 
+  // The layout the editor keeps between runs (shown columns and bands, the
+  // columns' order and widths, the sort, the grouping; not the filters),
+  // as one line of text, or empty when it is the built-in layout.
+  QString LayoutText() const;
+  // Takes a layout that LayoutText gave, in this run or an earlier one. An
+  // empty text, or one that is not such a layout, gives the built-in
+  // layout; columns the text does not know are skipped. layoutEdited does
+  // not follow.
+  void RestoreLayout(const QString& text);
+  // Back to the built-in layout (the column chooser's "Reset Layout").
+  void ResetLayout();
+
+  // The column the keyboard commands of the row menu work on: the current
+  // cell's column, which Left and Right move across the columns on screen
+  // (both panes), marked in its header; -1 when no column is on screen.
+  int CurrentColumn() const;
+  // Opens the column's filter drop-down under its caption, with the
+  // keyboard in its value list (arrow keys move, Space ticks, Esc closes).
+  void ShowFilterDropDown(int item);
+  // Opens the column chooser (the menu of the button at the header's left).
+  void ShowColumnChooser();
+
   // Puts the keyboard focus on the rows, the current row on the first one
   // (without selecting it), as a freshly opened roster wants.
   void FocusFirstRow();
 
   // The pop-up menu shown on a right click over the rows, and on Shift+F10
-  // or the Menu key with its first command highlighted (not owned).
+  // or the Menu key with its first command highlighted (not owned). The
+  // grid adds its column commands at its end, for the keyboard: sorting,
+  // filtering and grouping by the current column, and choosing columns.
   void SetRowMenu(QMenu* menu);
 
   // The model the views show (group rows included; roles in
@@ -119,6 +143,10 @@ class PlayerGrid : public QWidget {
   // A data row was double-clicked, or Enter was pressed on one (which
   // then is selected).
   void rowDoubleClicked();
+  // The user changed the layout (see LayoutText): a column shown, hidden,
+  // moved or resized, a band shown, hidden or moved, the sort, the grouping,
+  // or Reset Layout.
+  void layoutEdited();
 
  private:
   class Private;

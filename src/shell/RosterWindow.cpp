@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -67,15 +68,31 @@ class TeamImage : public QWidget {
 
 }  // namespace
 
-RosterWindow::RosterWindow(const Options* options, QWidget* parent) : QWidget(parent), FOptions(options) {
+RosterWindow::RosterWindow(Options* options, QWidget* parent) : QWidget(parent), FOptions(options) {
   QFont font(QStringLiteral("Arial"));
   font.setPointSize(8);
   setFont(font);
 
+  // Panel and grid scroll as one when the window is smaller than they can
+  // be; the status bar stays below.
+  auto* scroller = new QScrollArea(this);
+  scroller->setObjectName(QStringLiteral("RosterScrollArea"));
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setFocusPolicy(Qt::NoFocus);
+  scroller->setWidgetResizable(true);
+  auto* content = new QWidget(scroller);
   QWidget* teamPanel = BuildTeamPanel();
-  FGrid = new PlayerGrid(this);
+  teamPanel->setParent(content);
+  FGrid = new PlayerGrid(content);
   FGrid->setObjectName(QStringLiteral("PlayerGrid"));
+  if (FOptions) FGrid->RestoreLayout(FOptions->GridLayout);
   BuildPlayerMenu();
+  auto* contentLayout = new QVBoxLayout(content);
+  contentLayout->setContentsMargins(0, 0, 0, 0);
+  contentLayout->setSpacing(0);
+  contentLayout->addWidget(teamPanel);
+  contentLayout->addWidget(FGrid, 1);
+  scroller->setWidget(content);
 
   FStatusBar = new QStatusBar(this);
   FStatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -84,9 +101,12 @@ RosterWindow::RosterWindow(const Options* options, QWidget* parent) : QWidget(pa
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(teamPanel);
-  layout->addWidget(FGrid, 1);
+  layout->addWidget(scroller, 1);
   layout->addWidget(FStatusBar);
+
+  connect(FGrid, &PlayerGrid::layoutEdited, this, [this] {
+    if (FOptions) FOptions->GridLayout = FGrid->LayoutText();
+  });
 
   connect(FGrid, &PlayerGrid::selectionChanged, this, &RosterWindow::SelectionChanged);
   connect(FGrid, &PlayerGrid::filterChanged, this, &RosterWindow::UpdatePlayerCount);
@@ -102,6 +122,7 @@ QWidget* RosterWindow::BuildTeamPanel() {
   // The team panel: picture, team navigation, team name, player count.
   auto* teamPanel = new QWidget(this);
   teamPanel->setObjectName(QStringLiteral("TeamPanel"));
+  FTeamPanel = teamPanel;
   teamPanel->setFixedHeight(69);
   teamPanel->setAutoFillBackground(true);
   QPalette dark = teamPanel->palette();
@@ -121,7 +142,11 @@ QWidget* RosterWindow::BuildTeamPanel() {
 
   FTeamName = new QLabel(teamPanel);
   FTeamName->setObjectName(QStringLiteral("lblTeamName"));
-  FTeamName->setFixedWidth(348);
+  // As wide as the longest team name where there is room, narrower (the
+  // name elided by the label's clipping) in a narrow window.
+  FTeamName->setMinimumWidth(80);
+  FTeamName->setMaximumWidth(348);
+  FTeamName->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   FTeamName->setAlignment(Qt::AlignCenter);
   QFont bold = font();
   bold.setBold(true);
@@ -138,16 +163,17 @@ QWidget* RosterWindow::BuildTeamPanel() {
   navRow->addWidget(FTeamName);
   navRow->addWidget(nextTeam);
   navRow->addStretch();
-  auto* teamColumn = new QVBoxLayout;
-  teamColumn->setContentsMargins(0, 4, 0, 0);
-  teamColumn->setSpacing(4);
-  teamColumn->addLayout(navRow, 1);
-  teamColumn->addWidget(countStrip);
+  FTeamColumn = new QVBoxLayout;
+  FTeamColumn->setContentsMargins(0, 4, 0, 0);
+  FTeamColumn->setSpacing(4);
+  FTeamColumn->addLayout(navRow, 1);
+  FTeamColumn->addWidget(countStrip);
   auto* teamLayout = new QHBoxLayout(teamPanel);
   teamLayout->setContentsMargins(0, 0, 0, 0);
   teamLayout->setSpacing(0);
-  teamLayout->addWidget(new TeamImage(teamPanel));
-  teamLayout->addLayout(teamColumn, 1);
+  FTeamImage = new TeamImage(teamPanel);
+  teamLayout->addWidget(FTeamImage);
+  teamLayout->addLayout(FTeamColumn, 1);
   return teamPanel;
 }
 
@@ -214,17 +240,17 @@ void RosterWindow::BuildPlayerMenu() {
   FPlayerMenu = new QMenu(this);
   FPlayerMenu->setObjectName(QStringLiteral("PlayerMenu"));
   FPlayerMenu->setToolTipsVisible(true);
-  FEditPlayerAction = FPlayerMenu->addAction(QStringLiteral("Edit Player(s)"));
+  FEditPlayerAction = FPlayerMenu->addAction(QStringLiteral("&Edit Player(s)"));
   FEditPlayerAction->setObjectName(QStringLiteral("EditPlayers1"));
   FEditPlayerAction->setToolTip(QStringLiteral("Edit the selected player(s)."));
   FEditPlayerAction->setEnabled(false);
   connect(FEditPlayerAction, &QAction::triggered, this, [this] { util::RunCommand(this, [this] { EditPlayers(); }); });
-  FExportPlayerAction = FPlayerMenu->addAction(QStringLiteral("Export Player"));
+  FExportPlayerAction = FPlayerMenu->addAction(QStringLiteral("E&xport Player"));
   FExportPlayerAction->setObjectName(QStringLiteral("ExportPlayer1"));
   FExportPlayerAction->setEnabled(false);
   connect(FExportPlayerAction, &QAction::triggered, this, [this] { util::RunCommand(this, [this] { ExportPlayer(); }); });
   FPlayerMenu->addSeparator();
-  QAction* selectAll = FPlayerMenu->addAction(QStringLiteral("Select All"));
+  QAction* selectAll = FPlayerMenu->addAction(QStringLiteral("Select &All"));
   selectAll->setObjectName(QStringLiteral("SelectAll1"));
   // The shortcut is shown here; the main window owns the key itself, so
   // one Ctrl+A never has two owners.
@@ -235,6 +261,21 @@ void RosterWindow::BuildPlayerMenu() {
 }
 
 RosterWindow::~RosterWindow() = default;
+
+void RosterWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // Below about 30 lines of text the full panel would leave the grid only
+  // a handful of rows.
+  SetTeamPanelCompact(height() < 30 * fontMetrics().height());
+}
+
+void RosterWindow::SetTeamPanelCompact(bool compact) {
+  if (FTeamImage->isHidden() == compact) return;
+  FTeamImage->setVisible(!compact);
+  FTeamColumn->setDirection(compact ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+  FTeamColumn->setContentsMargins(compact ? 2 : 0, compact ? 1 : 4, compact ? 2 : 0, compact ? 1 : 0);
+  FTeamPanel->setFixedHeight(compact ? FTeamColumn->sizeHint().height() : 69);
+}
 
 qvl::AttributeRange RosterWindow::AttributeRange() const {
   return FOptions ? FOptions->AttributeRange() : qvl::AttributeRangeFor(false);
@@ -507,7 +548,7 @@ void RosterWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-RosterWindow* OpenGameSaveForm(QMdiArea* area, const QString& fileName, const Options* options) {
+RosterWindow* OpenGameSaveForm(QMdiArea* area, const QString& fileName, Options* options) {
   // Load before the window is shown, so a file that fails leaves nothing
   // behind, not even a flicker.
   auto form = std::make_unique<RosterWindow>(options);

@@ -13,6 +13,7 @@
 #include "data/PlayerList.h"
 
 class QAction;
+class QBoxLayout;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -35,9 +36,12 @@ class RosterWindow : public QWidget {
   // bar, and the attribute captions from the attribute name file. A missing
   // or short attribute name file is reported once in an error box and the
   // window keeps the built-in captions for the lines it could not read.
-  // options gives the attribute range of the editors the window opens;
-  // without options they allow 0..99.
-  explicit RosterWindow(const Options* options = nullptr, QWidget* parent = nullptr);
+  // options gives the attribute range of the editors the window opens
+  // (without options they allow 0..99) and the grid's layout: the window
+  // starts with the options' layout, and every change the user makes to
+  // the layout is written into the options at once (the latest change, in
+  // whichever window, is the one kept).
+  explicit RosterWindow(Options* options = nullptr, QWidget* parent = nullptr);
   ~RosterWindow() override;
 
   // Opens fileName into this window (LoadGameSave): reads every player,
@@ -113,6 +117,8 @@ class RosterWindow : public QWidget {
   // changes; Yes saves (and a failed save keeps the window open), No
   // discards, Cancel keeps the window open.
   void closeEvent(QCloseEvent* event) override;
+  // A low window shows the team panel in one line.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // The parts of the window, built by the constructor.
@@ -133,7 +139,9 @@ class RosterWindow : public QWidget {
   // editor opened afterwards.
   qvl::AttributeRange AttributeRange() const;
 
-  const Options* FOptions;
+  void SetTeamPanelCompact(bool compact);
+
+  Options* FOptions;
 
   std::unique_ptr<qvl::SaveFile> FGameSave;
   int FTeamIndex = -1;
@@ -142,6 +150,9 @@ class RosterWindow : public QWidget {
   bool FSelectingAll = false;  // Select All leaves the status bar alone
   QList<QAction*> FTeamActions;
 
+  QWidget* FTeamPanel = nullptr;
+  QWidget* FTeamImage = nullptr;
+  QBoxLayout* FTeamColumn = nullptr;
   QLabel* FTeamName = nullptr;
   QLabel* FPlayerCount = nullptr;
   PlayerGrid* FGrid = nullptr;
@@ -154,7 +165,7 @@ class RosterWindow : public QWidget {
 // Opens fileName in a new roster window inside area, shown maximised, and
 // returns it. Raises when the file cannot be opened; then no window is left
 // behind. options as for the RosterWindow constructor.
-RosterWindow* OpenGameSaveForm(QMdiArea* area, const QString& fileName, const Options* options = nullptr);
+RosterWindow* OpenGameSaveForm(QMdiArea* area, const QString& fileName, Options* options = nullptr);
 
 // fileName with its extension replaced by extension (".txt"): everything
 // from the last dot of the name part on, or appended when it has no dot.

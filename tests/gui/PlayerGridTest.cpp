@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
+#include <QWidgetAction>
 #include <iterator>
 #include <memory>
 
@@ -22,6 +23,7 @@
 #include "data/SaveFile.h"
 #include "data/RecordLayout.h"
 #include "grid/GridHeader.h"
+#include "grid/GridLayoutState.h"
 #include "grid/GridRoles.h"
 #include "grid/GroupByBox.h"
 #include "grid/PlayerGrid.h"
@@ -113,6 +115,15 @@ class PlayerGridTest : public QObject {
   void mouseSelectsAcrossBothPanes();
   void rowMovesKeepTheMainPaneScrolledSideways();
   void enterAndTheMenuKeysWorkFromTheFirstRow();
+  void rowMenuSortsFiltersAndGroupsByTheCurrentColumn();
+  void filterDropDownWorksFromTheKeyboard();
+  void layoutTextRestoresEveryPart();
+  void layoutTextReadsLeniently_data();
+  void layoutTextReadsLeniently();
+  void bandCaptionsRepaintWhole();
+  void groupByHintIsReadable_data();
+  void groupByHintIsReadable();
+  void chipDroppedOnTheHeaderUngroups();
 
  private:
   QString Text(int row, int item, const QModelIndex& parent = {}) const {
@@ -810,6 +821,322 @@ void PlayerGridTest::enterAndTheMenuKeysWorkFromTheFirstRow() {
       menu.hide();
     }
   }
+}
+
+namespace {
+
+// Every menu, submenus included: no two commands share a mnemonic.
+void CheckMnemonics(const QMenu* menu) {
+  QMap<int, QString> seen;
+  for (const QAction* action : menu->actions()) {
+    if (action->isSeparator() || !action->isVisible()) continue;
+    const QKeySequence mnemonic = QKeySequence::mnemonic(action->text());
+    if (!mnemonic.isEmpty()) {
+      const int key = mnemonic[0].key();
+      QVERIFY2(!seen.contains(key), qPrintable(menu->objectName() + ": " + seen.value(key) + " / " + action->text()));
+      seen.insert(key, action->text());
+    }
+    if (action->menu()) CheckMnemonics(action->menu());
+  }
+}
+
+QMenu* ActivePopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+void CloseAllPopups() {
+  while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+}
+
+}  // namespace
+
+// Sorting, filtering, grouping and choosing columns without a mouse: Left
+// and Right pick the column, the row menu's commands act on it.
+void PlayerGridTest::rowMenuSortsFiltersAndGroupsByTheCurrentColumn() {
+  QMenu menu;
+  menu.setObjectName(QStringLiteral("RowMenu"));
+  menu.addAction(QStringLiteral("&Edit Player(s)"));
+  FGrid->SetRowMenu(&menu);
+  ShowGrid();
+  FGrid->FocusFirstRow();
+  QTRY_VERIFY(FGrid->FrozenView()->hasFocus());
+  QCOMPARE(FGrid->CurrentColumn(), kFirst);
+
+  // Right walks through the frozen band into the scrolling one, Left back.
+  const QList<int> columns = FGrid->VisibleColumns();
+  for (int step = 1; step <= 3; ++step) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  QCOMPARE(FGrid->CurrentColumn(), columns[3]);
+  QVERIFY(FGrid->MainView()->hasFocus());
+  auto* mainHeader = qobject_cast<GridHeader*>(FGrid->MainView()->header());
+  QCOMPARE(mainHeader->CurrentSection(), columns[3]);
+  QCOMPARE(qobject_cast<GridHeader*>(FGrid->FrozenView()->header())->CurrentSection(), -1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+  QCOMPARE(FGrid->CurrentColumn(), columns[2]);
+  QVERIFY(FGrid->SelectedPlayers().empty());  // the row stays as it was
+  QCOMPARE(FGrid->MainView()->currentIndex().row(), 0);
+  // The far right scrolls the column into sight.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+  for (qsizetype step = 0; step < columns.size(); ++step) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  QCOMPARE(FGrid->CurrentColumn(), columns.back());
+  QCOMPARE(FGrid->MainView()->horizontalScrollBar()->value(), FGrid->MainView()->horizontalScrollBar()->maximum());
+  QCOMPARE(FGrid->MainView()->currentIndex().row(), kCount - 1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+  while (FGrid->CurrentColumn() != kTier) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+
+  auto openMenu = [&] {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Menu);
+    QTRY_VERIFY(menu.isVisible());
+  };
+  // Menu key, S(ort), D(escending).
+  openMenu();
+  CheckMnemonics(&menu);
+  QTest::keyClick(&menu, Qt::Key_S);
+  QTRY_VERIFY(ActivePopup() && ActivePopup() != &menu);
+  QCOMPARE(ActivePopup()->title(), QStringLiteral("&Sort by Tier"));
+  QTest::keyClick(ActivePopup(), Qt::Key_D);
+  QCOMPARE(FGrid->SortColumn(), kTier);
+  QCOMPARE(FGrid->SortOrder(), Qt::DescendingOrder);
+  QTRY_VERIFY(!menu.isVisible());
+
+  // G(roup), G(roup by Tier); then G, 1 (ungroup the first level).
+  openMenu();
+  QTest::keyClick(&menu, Qt::Key_G);
+  QTRY_VERIFY(ActivePopup() && ActivePopup() != &menu);
+  CheckMnemonics(ActivePopup());
+  QTest::keyClick(ActivePopup(), Qt::Key_G);
+  QCOMPARE(FGrid->GroupedColumns(), QList<int>({kTier}));
+  FGrid->GroupByColumn(kPos);
+  openMenu();
+  QTest::keyClick(&menu, Qt::Key_G);
+  QTRY_VERIFY(ActivePopup() && ActivePopup() != &menu);
+  CheckMnemonics(ActivePopup());
+  QTest::keyClick(ActivePopup(), Qt::Key_1);
+  QCOMPARE(FGrid->GroupedColumns(), QList<int>({kPos}));
+  FGrid->UngroupAll();
+
+  // F(ilter), F(ilter by ...) opens the drop-down; C(hoose Columns) the chooser.
+  FGrid->MainView()->setFocus();
+  openMenu();
+  QTest::keyClick(&menu, Qt::Key_F);
+  QTRY_VERIFY(ActivePopup() && ActivePopup() != &menu);
+  QTest::keyClick(ActivePopup(), Qt::Key_F);
+  QTRY_VERIFY(ActivePopup() && ActivePopup()->objectName() == QStringLiteral("FilterDropDown"));
+  CloseAllPopups();
+  openMenu();
+  QTest::keyClick(&menu, Qt::Key_C);
+  QTRY_VERIFY(ActivePopup() && ActivePopup()->findChild<QListWidget*>(QStringLiteral("ColumnList")));
+  CheckMnemonics(ActivePopup());
+  CloseAllPopups();
+}
+
+// The drop-down of a column's filter: arrows move, Space ticks, "Clear
+// Filter" follows what is ticked, Esc closes.
+void PlayerGridTest::filterDropDownWorksFromTheKeyboard() {
+  ShowGrid();
+  FGrid->ShowFilterDropDown(kTier);
+  QMenu* popup = ActivePopup();
+  QVERIFY(popup);
+  auto* list = popup->findChild<QListWidget*>(QStringLiteral("FilterList"));
+  auto* clear = popup->findChild<QAction*>(QStringLiteral("ClearFilterAction"));
+  QVERIFY(list && clear);
+  QTRY_VERIFY(list->hasFocus());
+  QVERIFY(!clear->isEnabled());
+  QTest::keyClick(list, Qt::Key_Down);
+  QTest::keyClick(list, Qt::Key_Down);  // (All), -, Gold
+  QCOMPARE(list->currentItem()->text(), QStringLiteral("Gold"));
+  QTest::keyClick(list, Qt::Key_Space);
+  QCOMPARE(FGrid->ColumnFilter(kTier), QStringList({"Gold"}));
+  QVERIFY(clear->isEnabled());
+  QVERIFY(popup->isVisible());
+  QTest::keyClick(list, Qt::Key_Space);
+  QVERIFY(FGrid->ColumnFilter(kTier).isEmpty());
+  QVERIFY(!clear->isEnabled());
+  QTest::keyClick(list, Qt::Key_Space);
+  QVERIFY(clear->isEnabled());
+  // A click ticks too and enables the command as well.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(4)).center());
+  QCOMPARE(FGrid->ColumnFilter(kTier), QStringList({"Gold", "Bronze"}));
+  popup->setActiveAction(clear);
+  QTest::keyClick(popup, Qt::Key_Return);
+  QVERIFY(FGrid->ColumnFilter(kTier).isEmpty());
+  QTRY_VERIFY(!ActivePopup());
+
+  FGrid->ShowFilterDropDown(kTier);
+  popup = ActivePopup();
+  QVERIFY(popup);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QTRY_VERIFY(!ActivePopup());
+}
+
+// Everything the layout holds comes back in a new grid, and only edits
+// by the user are announced.
+void PlayerGridTest::layoutTextRestoresEveryPart() {
+  QVERIFY(FGrid->LayoutText().isEmpty());
+  QSignalSpy edited(FGrid.get(), &PlayerGrid::layoutEdited);
+  FGrid->SetColumnVisible(kType, true);
+  FGrid->SetColumnVisible(kHeight, false);
+  FGrid->SetBandVisible(5, false);  // Equipment
+  QHeaderView* header = FGrid->MainView()->header();
+  header->moveSection(header->visualIndex(kTier), header->visualIndex(kPos));
+  header->resizeSection(kSpeed, 77);
+  FGrid->FrozenView()->header()->resizeSection(kLast, 150);
+  FGrid->SortByColumn(kSpeed, Qt::DescendingOrder);
+  FGrid->GroupByColumn(kPos);
+  QCOMPARE(edited.size(), 8);
+  const QString text = FGrid->LayoutText();
+  QVERIFY(!text.isEmpty());
+  QVERIFY(text.size() < 2047);
+  QVERIFY(!text.contains(QLatin1Char('\n')));
+  QVERIFY2(text.contains(QStringLiteral("Attr1Col:77")), qPrintable(text));  // keys, not captions
+
+  PlayerGrid other;
+  other.FillGrid(FSave->Players);
+  QSignalSpy otherEdited(&other, &PlayerGrid::layoutEdited);
+  other.RestoreLayout(text);
+  QCOMPARE(otherEdited.size(), 0);
+  QCOMPARE(other.LayoutText(), text);
+  QCOMPARE(other.VisibleColumns(), FGrid->VisibleColumns());
+  QCOMPARE(other.ColumnWidth(kSpeed), 77);
+  QCOMPARE(other.ColumnWidth(kLast), 150);
+  QCOMPARE(other.SortColumn(), kSpeed);
+  QCOMPARE(other.SortOrder(), Qt::DescendingOrder);
+  QCOMPARE(other.GroupedColumns(), QList<int>({kPos}));
+  QVERIFY(other.IsColumnVisible(kType) && !other.IsColumnVisible(kHeight) && !other.IsBandVisible(5));
+  QCOMPARE(other.MainView()->header()->visualIndex(kTier) + 1, other.MainView()->header()->visualIndex(kPos));
+  // A hidden column keeps its width for when it shows again.
+  other.SetColumnVisible(kHeight, true);
+  QCOMPARE(other.ColumnWidth(kHeight), qvl::GridColumns()[kHeight].Width);
+
+  FGrid->ResetLayout();
+  QCOMPARE(edited.size(), 9);
+  QVERIFY(FGrid->LayoutText().isEmpty());
+  QCOMPARE(FGrid->VisibleColumns(), PlayerGrid().VisibleColumns());
+  QCOMPARE(FGrid->SortColumn(), -1);
+  QVERIFY(FGrid->GroupedColumns().isEmpty());
+}
+
+void PlayerGridTest::layoutTextReadsLeniently_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("builtIn");
+  QTest::addColumn<int>("sortItem");
+  QTest::addColumn<QList<int>>("groups");
+  QTest::newRow("empty") << "" << true << -1 << QList<int>();
+  QTest::newRow("not a layout") << "hello" << true << -1 << QList<int>();
+  QTest::newRow("another version") << "2;sort=TierCol:d" << true << -1 << QList<int>();
+  QTest::newRow("part without =") << "1;sort" << true << -1 << QList<int>();
+  QTest::newRow("width no number") << "1;columns=TierCol:wide" << true << -1 << QList<int>();
+  QTest::newRow("width too large") << "1;columns=TierCol:99999" << true << -1 << QList<int>();
+  QTest::newRow("bad sort order") << "1;sort=TierCol:x" << true << -1 << QList<int>();
+  QTest::newRow("unknown column and part skipped")
+      << "1;columns=NoSuchCol:50,TierCol:80;future=1;sort=NoSuchCol:a;group=NoSuchCol,PosCol" << false << -1
+      << QList<int>({kPos});
+  QTest::newRow("sort and groups") << "1;sort=Attr1Col:d;group=TierCol,PosCol,TierCol,PlayerCol" << false << kSpeed
+                                   << QList<int>({kTier, kPos});
+}
+
+void PlayerGridTest::layoutTextReadsLeniently() {
+  QFETCH(QString, text);
+  QFETCH(bool, builtIn);
+  QFETCH(int, sortItem);
+  QFETCH(QList<int>, groups);
+  FGrid->SetColumnVisible(kType, true);  // something to fall back from
+  FGrid->RestoreLayout(text);
+  QCOMPARE(FGrid->LayoutText().isEmpty(), builtIn);
+  QCOMPARE(FGrid->SortColumn(), sortItem);
+  QCOMPARE(FGrid->GroupedColumns(), groups);
+  QCOMPARE(FGrid->IsColumnVisible(kType), false);
+}
+
+// A band caption is drawn once, centred over its columns, whatever part of
+// the header was repainted: what the screen shows after scrolling sideways
+// and after showing a hidden column is what a full repaint draws.
+void PlayerGridTest::bandCaptionsRepaintWhole() {
+  ShowGrid();
+  auto* header = qobject_cast<GridHeader*>(FGrid->MainView()->header());
+  auto check = [&](const char* when) {
+    QApplication::processEvents();
+    // Every band's caption spans exactly its columns on screen.
+    for (const qvl::GridBand& band : qvl::GridBands()) {
+      QRect sections;
+      for (int item = 0; item < qvl::kGridColumnCount; ++item)
+        if (header->BandOf(item) == band.Index && !header->isSectionHidden(item))
+          sections |= QRect(header->sectionViewportPosition(item), 0, header->sectionSize(item), 1);
+      QCOMPARE(header->BandRect(band.Index).left(), sections.isEmpty() ? 0 : sections.left());
+      QCOMPARE(header->BandRect(band.Index).width(), sections.width());
+    }
+    QWidget* viewport = header->viewport();
+    const QPoint at = viewport->mapTo(viewport->window(), QPoint(0, 0));
+    const QRect bandRow(0, 0, viewport->width(), header->BandRowHeight());
+    const QImage shown = viewport->screen()
+                             ->grabWindow(viewport->window()->winId(), at.x(), at.y(), bandRow.width(), bandRow.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = viewport->grab(bandRow).toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(shown == fresh, when);
+  };
+  QScrollBar* sideways = FGrid->MainView()->horizontalScrollBar();
+  QVERIFY(sideways->maximum() > 200);
+  for (int value : {37, 120, 450, sideways->maximum() - 80, sideways->maximum()}) {
+    sideways->setValue(value);
+    check("after scrolling sideways");
+  }
+  sideways->setValue(0);
+  check("back at the left");
+  FGrid->SetColumnVisible(kType, true);
+  check("after showing Type");
+  FGrid->SetColumnVisible(kType, false);
+  check("after hiding Type");
+  header->resizeSection(kPos, 90);
+  check("after widening Pos");
+}
+
+void PlayerGridTest::groupByHintIsReadable_data() {
+  QTest::addColumn<QPalette>("palette");
+  QTest::newRow("the style's") << QApplication::style()->standardPalette();
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(45, 45, 45));
+  dark.setColor(QPalette::WindowText, QColor(220, 220, 220));
+  dark.setColor(QPalette::Mid, QColor(70, 70, 70));
+  dark.setColor(QPalette::Light, QColor(90, 90, 90));
+  QTest::newRow("dark") << dark;
+  QPalette grey;
+  grey.setColor(QPalette::Mid, QColor(128, 128, 128));
+  grey.setColor(QPalette::WindowText, QColor(110, 110, 110));  // text too weak to soften
+  QTest::newRow("weak text") << grey;
+}
+
+void PlayerGridTest::groupByHintIsReadable() {
+  QFETCH(QPalette, palette);
+  GroupByBox box;
+  box.setPalette(palette);
+  const QColor background = box.palette().color(box.backgroundRole());
+  QVERIFY(ContrastRatio(box.HintColor(), background) >= 4.5);
+  QCOMPARE(ContrastRatio(Qt::black, Qt::white), 21.0);
+  // And that is what is painted: the darkest or lightest pixel of the hint.
+  box.resize(500, 40);
+  const QImage image = box.grab().toImage();
+  double best = 1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) best = std::max(best, ContrastRatio(image.pixelColor(x, y), background));
+  QVERIFY2(best >= 4.5, qPrintable(QString::number(best)));
+}
+
+void PlayerGridTest::chipDroppedOnTheHeaderUngroups() {
+  FGrid->GroupByColumn(kPos);
+  FGrid->GroupByColumn(kTier);
+  QWidget* header = FGrid->MainView()->header()->viewport();
+  QMimeData mime;
+  mime.setData(QString::fromLatin1(kGridGroupMimeType), QByteArray::number(kPos));
+  QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, &mime, Qt::LeftButton, {});
+  QApplication::sendEvent(header, &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::MoveAction, &mime, Qt::LeftButton, {});
+  QApplication::sendEvent(header, &drop);
+  QCOMPARE(FGrid->GroupedColumns(), QList<int>({kTier}));
+  // A column caption is no chip: the header's own drags stay its own.
+  QMimeData column;
+  column.setData(QString::fromLatin1(kGridColumnMimeType), QByteArray::number(kTier));
+  QDragEnterEvent other(QPoint(10, 10), Qt::MoveAction, &column, Qt::LeftButton, {});
+  QApplication::sendEvent(header, &other);
+  QVERIFY(!other.isAccepted());
 }
 
 QTEST_MAIN(PlayerGridTest)

@@ -2,7 +2,11 @@
 // player count, selection and status text, saving, and the close question.
 #include <QFile>
 #include <QMdiArea>
+#include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QtTest>
 #include <filesystem>
@@ -10,6 +14,7 @@
 #include "data/DemoSave.h"
 #include "data/Errors.h"
 #include "data/GridColumns.h"
+#include "shell/Options.h"
 #include "shell/RosterWindow.h"
 #include "grid/PlayerGrid.h"
 #include "support/DemoFiles.h"
@@ -324,6 +329,82 @@ class RosterWindowTest : public QObject {
     QVERIFY(form->Modified());
     QVERIFY(Area->subWindowList().first()->isWindowModified());
     QCOMPARE(form->GameSave()->Players.Items(0)->Jersey, 88);
+  }
+
+  // Every window starts with the layout the options hold; the options take
+  // every change, in whichever window it is made; "Reset Layout" empties
+  // them again.
+  void gridLayoutFollowsTheOptions() {
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    Options options(QString::fromStdString((dir / "QuorvaleOptions.ini").string()));
+    const int type = qvl::FindGridColumn("PlayerTypeCol")->Item;
+    const int tier = qvl::FindGridColumn("TierCol")->Item;
+    const int pos = qvl::FindGridColumn("PosCol")->Item;
+    options.GridLayout = QStringLiteral("1;sort=TierCol:d;group=PosCol");
+    RosterWindow* first = OpenGameSaveForm(Area, SmallRoster(dir, "A.ROS"), &options);
+    QCOMPARE(first->Grid()->SortColumn(), tier);
+    QCOMPARE(first->Grid()->SortOrder(), Qt::DescendingOrder);
+    QCOMPARE(first->Grid()->GroupedColumns(), QList<int>({pos}));
+    QCOMPARE(options.GridLayout, QStringLiteral("1;sort=TierCol:d;group=PosCol"));  // opening is no change
+
+    first->Grid()->UngroupAll();
+    first->Grid()->SetColumnVisible(type, true);
+    QCOMPARE(options.GridLayout, first->Grid()->LayoutText());
+    RosterWindow* second = OpenGameSaveForm(Area, SmallRoster(dir, "B.ROS"), &options);
+    QVERIFY(second->Grid()->IsColumnVisible(type));
+    QVERIFY(second->Grid()->GroupedColumns().isEmpty());
+    first->Grid()->SortByColumn(pos, Qt::AscendingOrder);  // the latest change wins
+    QCOMPARE(options.GridLayout, first->Grid()->LayoutText());
+
+    second->Grid()->ShowColumnChooser();
+    auto* chooser = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(chooser);
+    auto* reset = chooser->findChild<QAction*>(QStringLiteral("ResetLayoutAction"));
+    QVERIFY(reset);
+    reset->trigger();
+    chooser->close();
+    QVERIFY(!second->Grid()->IsColumnVisible(type));
+    QVERIFY(options.GridLayout.isEmpty());
+    QVERIFY(options.Write());
+    Options reread(options.FileName());
+    QVERIFY(reread.GridLayout.isEmpty());
+  }
+
+  // A small window keeps the team panel to one line and scrolls what does
+  // not fit instead of cutting it off.
+  void aSmallWindowKeepsTheGridUsable() {
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    RosterWindow* form = OpenGameSaveForm(Area, WriteDemoFile(dir));
+    auto* panel = form->findChild<QWidget*>(QStringLiteral("TeamPanel"));
+    QVERIFY(panel);
+    QCOMPARE(panel->height(), 69);
+    QTreeView* rows = form->Grid()->MainView();
+    const int rowHeight = rows->visualRect(rows->model()->index(0, qvl::AttributeColumn(1).Item)).height();
+    QVERIFY(rowHeight > 0);
+
+    // Three windows tiled in a 768-pixel screen's area.
+    Area->resize(1000, 560);
+    OpenGameSaveForm(Area, WriteDemoFile(dir, "second.ROS"));
+    OpenGameSaveForm(Area, WriteDemoFile(dir, "third.ROS"));
+    Area->tileSubWindows();
+    QApplication::processEvents();
+    QTRY_VERIFY(panel->height() < 32);
+    QVERIFY2(rows->viewport()->height() / rowHeight >= 7, qPrintable(QString::number(rows->viewport()->height())));
+    QVERIFY(form->PlayerCountText().startsWith(QStringLiteral("Total Players")));
+    QVERIFY(form->findChild<QLabel*>(QStringLiteral("lblPlayerCount"))->isVisible());
+
+    // Narrower than the grid can be: the window fits the area and scrolls.
+    for (QMdiSubWindow* sub : Area->subWindowList()) sub->showMaximized();
+    Area->resize(260, 220);
+    QApplication::processEvents();
+    QMdiSubWindow* sub = Area->activeSubWindow();
+    QTRY_VERIFY(sub->width() <= Area->viewport()->width());
+    auto* scroller = RosterFormOf(sub)->findChild<QScrollArea*>(QStringLiteral("RosterScrollArea"));
+    QVERIFY(scroller);
+    QTRY_VERIFY(scroller->horizontalScrollBar()->isVisible());
+    QVERIFY(scroller->horizontalScrollBar()->maximum() > 0);
   }
 
  private:
