@@ -1,7 +1,6 @@
 #include "data/Backups.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -17,7 +16,6 @@
 #endif
 #include <windows.h>
 #else
-#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -103,50 +101,11 @@ std::string CopyPrefix(const std::string& fileName) {
 // Creates path (which must not exist), writes bytes and flushes them to the
 // disk. False when the name is taken.
 bool WriteNewFile(const fs::path& path, std::span<const uint8_t> bytes) {
-#ifdef _WIN32
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    if (GetLastError() == ERROR_FILE_EXISTS) return false;
-    RaiseCopyError(Utf8FromPath(path), "Error " + std::to_string(GetLastError()));
+  try {
+    return CreateNewFile(Utf8FromPath(path), bytes);
+  } catch (const FileError& e) {
+    RaiseCopyError(e.FileName(), e.Reason());
   }
-  size_t done = 0;
-  bool ok = true;
-  while (ok && done < bytes.size()) {
-    DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-    ok = WriteFile(h, bytes.data() + done, chunk, &written, nullptr) != 0;
-    done += written;
-  }
-  ok = ok && FlushFileBuffers(h);
-  const DWORD err = GetLastError();
-  CloseHandle(h);
-  if (!ok) {
-    DeleteFileW(path.c_str());
-    RaiseCopyError(Utf8FromPath(path), "Error " + std::to_string(err));
-  }
-  return true;
-#else
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    if (errno == EEXIST) return false;
-    RaiseCopyError(Utf8FromPath(path), std::generic_category().message(errno));
-  }
-  size_t done = 0;
-  int err = 0;
-  while (!err && done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) err = n < 0 ? errno : EIO;
-    else done += static_cast<size_t>(n);
-  }
-  if (!err && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && !err) err = errno;
-  if (err) {
-    ::unlink(path.c_str());
-    RaiseCopyError(Utf8FromPath(path), std::generic_category().message(err));
-  }
-  return true;
-#endif
 }
 
 void PruneCopies(const fs::path& folder, const std::string& prefix, const std::string& extension) {

@@ -246,6 +246,32 @@ void WriteFileAtomically(const std::string& fileName, std::span<const uint8_t> b
   }
 }
 
+bool CreateNewFile(const std::string& fileName, std::span<const uint8_t> bytes) {
+  const fs::path path = PathFromUtf8(fileName);
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD err = GetLastError();
+    if (err == ERROR_FILE_EXISTS) return false;
+    RaiseWriteError(fileName, WindowsReason(err));
+  }
+  size_t done = 0;
+  bool ok = true;
+  while (ok && done < bytes.size()) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+    ok = WriteFile(h, bytes.data() + done, chunk, &written, nullptr) != 0;
+    done += written;
+  }
+  ok = ok && FlushFileBuffers(h);
+  const DWORD err = GetLastError();
+  CloseHandle(h);
+  if (!ok) {
+    DeleteFileW(path.c_str());
+    RaiseWriteError(fileName, WindowsReason(err));
+  }
+  return true;
+}
+
 void InstallSaveSignalHandlers() { SetConsoleCtrlHandler(RemovePendingTemporary, TRUE); }
 
 std::string ExecutableFolder() {
@@ -542,6 +568,23 @@ void WriteFileAtomically(const std::string& fileName, std::span<const uint8_t> b
   if (exists && st.st_nlink > 1) return WriteInPlace(fileName, target, bytes, backupFolder);
   if (!ReplaceThroughTemporary(fileName, target, bytes, exists ? &st : nullptr, true))
     ReplaceThroughTemporary(fileName, target, bytes, exists ? &st : nullptr, false);
+}
+
+bool CreateNewFile(const std::string& fileName, std::span<const uint8_t> bytes) {
+  const fs::path path = PathFromUtf8(fileName);
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (fd.Get() < 0) {
+    if (errno == EEXIST) return false;
+    RaiseWriteError(fileName, SystemReason(errno));
+  }
+  int err = WriteAll(fd.Get(), bytes);
+  if (!err && ::fsync(fd.Get()) != 0) err = errno;
+  if (const int closeErr = fd.Close(); !err) err = closeErr;
+  if (err) {
+    ::unlink(path.c_str());
+    RaiseWriteError(fileName, SystemReason(err));
+  }
+  return true;
 }
 
 void InstallSaveSignalHandlers() {

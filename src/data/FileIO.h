@@ -58,6 +58,12 @@ bool SameFile(const std::string& a, const std::string& b);
 void WriteFileAtomically(const std::string& fileName, std::span<const uint8_t> bytes,
                          const std::string& backupFolder = {});
 
+// Creates fileName, which must not exist yet, writes bytes and flushes them
+// to the disk. Returns false, writing nothing, when the name is taken; any
+// other failure removes what was written and raises FileError naming the
+// file and the reason.
+bool CreateNewFile(const std::string& fileName, std::span<const uint8_t> bytes);
+
 // Prepares the process for writing files safely, once, early in main: a
 // write beyond the file-size limit then fails with an error instead of
 // killing the process (SIGXFSZ), and SIGINT, SIGTERM and SIGHUP remove the
