@@ -87,9 +87,8 @@ bool LoadIni(CSimpleIniA& ini, const QString& fileName, bool raiseOnError) {
   const std::string name = fileName.toStdString();
   std::error_code ec;
   if (!std::filesystem::exists(qvl::PathFromUtf8(name), ec)) return false;
-  // A FIFO in its place would wait for a writer that never comes: it is
-  // taken as no options file, before anything opens it.
-  if (IsSpecialFile(fileName)) return false;
+  // A FIFO or device in its place is refused by the reader without waiting
+  // for a writer; on reading it counts as no options file.
   std::vector<uint8_t> bytes;
   try {
     bytes = qvl::ReadWholeFile(name);
