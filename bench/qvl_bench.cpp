@@ -1,9 +1,9 @@
 // Load and save of a full demo save against the bare file operations they
 // cannot avoid: reading the file, and writing it back safely (temporary
 // file, flush to disk, rename). The ratio of each pair is what matters; the
-// absolute figures depend on the machine and its disk. Then the three grid
-// exports of the same roster, and the global attribute update of all its
-// players.
+// absolute figures depend on the machine and its disk. Then the four grid
+// exports of the same roster, the import of a spreadsheet table that changes
+// every attribute, and the global attribute update of all its players.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <numeric>
 #include <set>
+#include <span>
 #include <string>
 #include <system_error>
 
@@ -21,6 +22,9 @@
 #include "data/SaveFile.h"
 #include "data/GlobalUpdate.h"
 #include "data/GridExport.h"
+#include "data/PlayerTable.h"
+#include "data/TableImport.h"
+#include "data/XlsxWriter.h"
 
 namespace {
 
@@ -127,6 +131,54 @@ void BM_ExportXls(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ExportXls)->Unit(benchmark::kMillisecond);
+
+// An Excel workbook through libxlsxwriter, where the build has it.
+void BM_ExportXlsx(benchmark::State& state) {
+  if (!qvl::XlsxWriterAvailable()) {
+    state.SkipWithError("this build has no .xlsx export");
+    return;
+  }
+  RunExport(state, "export.xlsx", [](const qvl::ExportTable& t, const std::string& out) {
+    qvl::WriteXlsxExport(t, out, "Demo");
+  });
+}
+BENCHMARK(BM_ExportXlsx)->Unit(benchmark::kMillisecond);
+
+// qvl import of a full player table (every column of list --format csv)
+// that changes all 31 attributes of every demo player: the whole command,
+// reading the save and the table, checking every cell, applying the
+// changes and saving safely. Two tables take turns (changed values, then
+// the original ones), so every round changes every attribute.
+void BM_ImportAllAttributes(benchmark::State& state) {
+  const fs::path dir = fs::path(gFiles->Save()).parent_path();
+  const std::string saveName = (dir / "import.ROS").string();
+  qvl::WriteFileAtomically(saveName, qvl::ReadWholeFile(gFiles->Save()));
+  std::array<std::string, 2> tables{(dir / "changed.csv").string(), (dir / "original.csv").string()};
+  {
+    qvl::SaveFile save(saveName);
+    const std::vector<const qvl::Player*> players(save.Players.begin(), save.Players.end());
+    const std::string original = qvl::PlayerTableCsv(players);
+    for (qvl::Player* p : save.Players)
+      for (int32_t& value : p->Attributes) value = value == 99 ? 98 : value + 1;
+    const std::string changed = qvl::PlayerTableCsv(players);
+    qvl::WriteFileAtomically(tables[0], std::span(reinterpret_cast<const uint8_t*>(changed.data()), changed.size()));
+    qvl::WriteFileAtomically(tables[1], std::span(reinterpret_cast<const uint8_t*>(original.data()), original.size()));
+  }
+  size_t round = 0, values = 0;
+  for (auto _ : state) {
+    qvl::SaveFile save(saveName);
+    const qvl::ImportPlan plan = qvl::PlanTableImport(qvl::ReadTableFile(tables[round++ % 2]), save.Players);
+    if (!plan.Problems.empty() || plan.Players.empty()) {
+      state.SkipWithError("the table did not change every player");
+      return;
+    }
+    qvl::ApplyTableImport(plan, save.Players);
+    save.Save();
+    values = plan.ValueCount();
+  }
+  state.counters["values"] = static_cast<double>(values);
+}
+BENCHMARK(BM_ImportAllAttributes)->Unit(benchmark::kMillisecond);
 
 // The global attribute editor's Update on the whole demo roster: all 31
 // attributes of every player, Percentage +10. Every round starts from the

@@ -18,6 +18,9 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
+# The tools only the tests use; the build below installs the rest.
+"$root/scripts/install.sh" --tests
+
 echo "== Include check"
 "$root/scripts/check-includes.sh"
 

@@ -1,7 +1,6 @@
 #include "cli/CliText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <stdexcept>
 
 namespace qvl {
@@ -10,15 +9,6 @@ size_t Utf8Length(std::string_view text) {
   return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
     return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
   }));
-}
-
-std::optional<int64_t> ParseWholeNumber(std::string_view text) {
-  int64_t value = 0;
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  const auto [end, ec] = std::from_chars(first, last, value);
-  if (text.empty() || ec != std::errc() || end != last) return std::nullopt;
-  return value;
 }
 
 namespace {

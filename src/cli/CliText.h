@@ -8,14 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "data/FieldAssignment.h"  // ParseWholeNumber, which the lists below read with
+
 namespace qvl {
 
 // The number of characters a UTF-8 text shows as (for aligning columns).
 size_t Utf8Length(std::string_view text);
-
-// A whole decimal number, optionally negative, with nothing else around it;
-// none for anything else (and for a number too large to hold).
-std::optional<int64_t> ParseWholeNumber(std::string_view text);
 
 // A comma-separated list of whole numbers, each within lo..hi. what names
 // the numbers in the message ("tier code"). Raises std::invalid_argument

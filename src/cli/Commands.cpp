@@ -14,10 +14,15 @@
 #include "data/DemoSave.h"
 #include "data/Encoding.h"
 #include "data/Errors.h"
+#include "data/FieldAssignment.h"
 #include "data/FileIO.h"
 #include "data/GridColumns.h"
 #include "data/GridExport.h"
+#include "data/PlayerTable.h"
 #include "data/RecordLayout.h"
+#include "data/SaveDiff.h"
+#include "data/TableImport.h"
+#include "data/XlsxWriter.h"
 
 namespace qvl {
 
@@ -76,17 +81,11 @@ std::vector<Assignment> ParseAssignments(const std::vector<std::string>& assignm
   for (const std::string& text : assignments) {
     const size_t eq = text.find('=');
     if (eq == std::string::npos) throw UsageError("", "\"" + text + "\" is not FIELD=VALUE");
-    const std::string name = text.substr(0, eq);
-    const RecordField* field = FindRecordField(name);
-    if (!field) throw UsageError("", "unknown field \"" + name + "\"");
-    if (!field->Encoded) throw UsageError("", name + " is read-only: the save never writes it");
-    const auto value = ParseWholeNumber(std::string_view(text).substr(eq + 1));
-    if (!value) throw UsageError("", name + ": \"" + text.substr(eq + 1) + "\" is not a whole number");
-    if (*value < 0 || *value > static_cast<int64_t>(field->MaxValue()))
-      throw UsageError("", name + " value " + std::to_string(*value) + " does not fit (0.." +
-                                std::to_string(field->MaxValue()) + ")");
-    if (field->Int32Member == &Player::Photo && *value == 0)
-      throw UsageError("", "Photo 0 marks an empty slot: the player would vanish from the file");
+    std::string problem;
+    const RecordField* field = AssignableField(std::string_view(text).substr(0, eq), problem);
+    if (!field) throw UsageError("", problem);
+    const auto value = AssignedValue(*field, std::string_view(text).substr(eq + 1), problem);
+    if (!value) throw UsageError("", problem);
     parsed.push_back({field, *value});
   }
   return parsed;
@@ -124,9 +123,14 @@ void InfoCommand(const std::string& fileName, std::ostream& out) {
       << "players: " << save.Players.Count() << '\n';
 }
 
-void ListCommand(const std::string& fileName, bool json, std::ostream& out) {
+void ListCommand(const std::string& fileName, ListFormat format, std::ostream& out) {
   const SaveFile save(fileName);
-  if (json) {
+  if (format == ListFormat::lfCsv) {
+    const std::vector<const Player*> players(save.Players.begin(), save.Players.end());
+    out << PlayerTableCsv(players);
+    return;
+  }
+  if (format == ListFormat::lfJson) {
     // One player per line keeps the output greppable and still one array.
     const auto scalars = ScalarFieldsInDeclarationOrder();
     out << '[';
@@ -244,6 +248,7 @@ void ExportPlayerCommand(const std::string& fileName, int slot, const std::strin
 
 void ExportCommand(const std::string& fileName, const std::string& outName, ExportFormat format,
                    const std::string& attributeNamesPath, std::ostream& err) {
+  if (format == ExportFormat::efXlsx && !XlsxWriterAvailable()) throw UsageError("", "this build has no .xlsx export");
   RefuseOutputOverInput(fileName, outName);
   RefuseOutputOverInput(attributeNamesPath, outName);
   const SaveFile save(fileName);
@@ -263,6 +268,111 @@ void ExportCommand(const std::string& fileName, const std::string& outName, Expo
     case ExportFormat::efText: WriteTextExport(table, outName); break;
     case ExportFormat::efHtml: WriteHtmlExport(table, outName, Utf8FromPath(savePath.filename())); break;
     case ExportFormat::efXls: WriteXlsExport(table, outName, Utf8FromPath(savePath.stem())); break;
+    case ExportFormat::efXlsx: WriteXlsxExport(table, outName, Utf8FromPath(savePath.stem())); break;
+  }
+}
+
+void ImportCommand(const std::string& fileName, const std::string& tableName, bool dryRun, std::ostream& out,
+                   std::ostream& err) {
+  SaveFile save(fileName);
+  const ImportPlan plan = PlanTableImport(ReadTableFile(tableName), save.Players);
+  if (!plan.Problems.empty()) {
+    const size_t shown = std::min(plan.Problems.size(), kMaxProblemLines);
+    for (size_t i = 0; i < shown; ++i) err << "qvl: " << tableName << ": " << plan.Problems[i].Describe() << '\n';
+    if (plan.Problems.size() > shown)
+      err << "qvl: " << tableName << ": " << plan.Problems.size() - shown << " more problems\n";
+    throw UsageError(fileName, "not changed: the table has " + std::to_string(plan.Problems.size()) +
+                                   (plan.Problems.size() == 1 ? " problem" : " problems"));
+  }
+  const std::string counts =
+      std::to_string(plan.Players.size()) + " players, " + std::to_string(plan.ValueCount()) + " values";
+  if (dryRun) {
+    for (const PlayerChange& change : plan.Players)
+      for (const std::string& line : DescribeChanges(change)) out << line << '\n';
+    out << "would change: " << counts << '\n';
+    return;
+  }
+  if (!plan.Players.empty()) {
+    ApplyTableImport(plan, save.Players);
+    save.Save();
+  }
+  out << "changed: " << counts << '\n';
+}
+
+namespace {
+
+nlohmann::ordered_json ValueJson(const TableValue& value) {
+  if (const auto* number = std::get_if<int64_t>(&value)) return *number;
+  return Latin1ToUtf8(std::get<std::string>(value));
+}
+
+std::string ValueText(const TableValue& value) {
+  if (const auto* number = std::get_if<int64_t>(&value)) return std::to_string(*number);
+  return "\"" + Latin1ToUtf8(std::get<std::string>(value)) + "\"";
+}
+
+nlohmann::ordered_json LoneJson(const LonePlayer& player) {
+  return {{"slot", player.Slot},
+          {"firstName", Latin1ToUtf8(player.FirstName)},
+          {"lastName", Latin1ToUtf8(player.LastName)}};
+}
+
+void PrintDiffJson(const SaveDifference& difference, std::ostream& out) {
+  nlohmann::ordered_json json;
+  auto& changed = json["changed"] = nlohmann::ordered_json::array();
+  for (const PlayerDifference& player : difference.Changed) {
+    nlohmann::ordered_json entry{{"slot", player.Slot},
+                                 {"firstName", Latin1ToUtf8(player.FirstName)},
+                                 {"lastName", Latin1ToUtf8(player.LastName)}};
+    auto& changes = entry["changes"] = nlohmann::ordered_json::array();
+    for (const ValueDifference& value : player.Values)
+      changes.push_back({{"field", value.Column->Key}, {"old", ValueJson(value.Old)}, {"new", ValueJson(value.New)}});
+    changed.push_back(std::move(entry));
+  }
+  auto& onlyInOld = json["onlyInOld"] = nlohmann::ordered_json::array();
+  for (const LonePlayer& player : difference.OnlyInOld) onlyInOld.push_back(LoneJson(player));
+  auto& onlyInNew = json["onlyInNew"] = nlohmann::ordered_json::array();
+  for (const LonePlayer& player : difference.OnlyInNew) onlyInNew.push_back(LoneJson(player));
+  json["players"] = difference.Changed.size();
+  json["values"] = difference.ValueCount();
+  json["otherBytesDiffer"] = difference.OtherBytesDiffer;
+  out << json.dump() << '\n';
+}
+
+// One line per changed value and per lone player, all in slot order.
+void PrintDiffText(const SaveDifference& difference, std::ostream& out) {
+  const auto name = [](const std::string& first, const std::string& last) { return Latin1ToUtf8(first + " " + last); };
+  std::vector<std::pair<int32_t, std::string>> lines;
+  for (const PlayerDifference& player : difference.Changed)
+    for (const ValueDifference& value : player.Values)
+      lines.emplace_back(player.Slot, "slot " + std::to_string(player.Slot) + " (" +
+                                          name(player.FirstName, player.LastName) + "): " +
+                                          std::string(value.Column->Key) + " " + ValueText(value.Old) + " -> " +
+                                          ValueText(value.New));
+  for (const LonePlayer& player : difference.OnlyInOld)
+    lines.emplace_back(player.Slot, "slot " + std::to_string(player.Slot) + ": only in OLD (" +
+                                        name(player.FirstName, player.LastName) + ")");
+  for (const LonePlayer& player : difference.OnlyInNew)
+    lines.emplace_back(player.Slot, "slot " + std::to_string(player.Slot) + ": only in NEW (" +
+                                        name(player.FirstName, player.LastName) + ")");
+  // Each slot's lines come from one list, so a stable sort keeps their order.
+  std::ranges::stable_sort(lines, {}, &std::pair<int32_t, std::string>::first);
+  for (const auto& line : lines) out << line.second << '\n';
+  out << difference.Changed.size() << " players differ in " << difference.ValueCount() << " values; "
+      << difference.OnlyInOld.size() << " only in OLD, " << difference.OnlyInNew.size() << " only in NEW; "
+      << (difference.OtherBytesDiffer ? "other bytes differ" : "other bytes are the same") << '\n';
+}
+
+}  // namespace
+
+void DiffCommand(const std::string& oldName, const std::string& newName, bool json, std::ostream& out) {
+  const SaveFile oldSave(oldName);
+  const SaveFile newSave(newName);
+  const SaveDifference difference = CompareSaves(oldSave, newSave);
+  if (json) {
+    PrintDiffJson(difference, out);
+  } else {
+    PrintDiffText(difference, out);
   }
 }
 

@@ -34,9 +34,13 @@ class UsageError : public std::runtime_error {
 // kind, table offset and number of loaded players, one per line.
 void InfoCommand(const std::string& fileName, std::ostream& out);
 
-// Every loaded player in slot order: an aligned table, or a JSON array with
-// every named field.
-void ListCommand(const std::string& fileName, bool json, std::ostream& out);
+// The forms of ListCommand's output.
+enum class ListFormat { lfText, lfJson, lfCsv };
+
+// Every loaded player in slot order: an aligned table, a JSON array with
+// every named field, or the player table a spreadsheet edits and
+// ImportCommand reads back (PlayerTableCsv).
+void ListCommand(const std::string& fileName, ListFormat format, std::ostream& out);
 
 // Sets FIELD=VALUE pairs of the player in slot and saves.
 void SetCommand(const std::string& fileName, int slot, const std::vector<std::string>& assignments);
@@ -66,7 +70,7 @@ void ResaveCommand(const std::string& fileName);
 void ExportPlayerCommand(const std::string& fileName, int slot, const std::string& outName);
 
 // The file kinds of ExportCommand.
-enum class ExportFormat { efText, efHtml, efXls };
+enum class ExportFormat { efText, efHtml, efXls, efXlsx };
 
 // Writes every loaded player in slot order, with the columns a roster window
 // shows when it opens, to outName (exactly that name) in format. The
@@ -79,6 +83,21 @@ enum class ExportFormat { efText, efHtml, efXls };
 // is refused with UsageError.
 void ExportCommand(const std::string& fileName, const std::string& outName, ExportFormat format,
                    const std::string& attributeNamesPath, std::ostream& err);
+
+// Imports the player table tableName into the save (see TableImport.h).
+// When the table has problems, prints each as "qvl: TABLE: line N: ..." to
+// err (the first kMaxProblemLines, then how many more) and raises
+// UsageError; the save is untouched. Otherwise prints every change and
+// "would change: P players, V values" when dryRun is set, or saves every
+// change at once (no save when nothing changes) and prints "changed: P
+// players, V values".
+inline constexpr size_t kMaxProblemLines = 20;
+void ImportCommand(const std::string& fileName, const std::string& tableName, bool dryRun, std::ostream& out,
+                   std::ostream& err);
+
+// Compares two saves slot by slot (see SaveDiff.h) and prints the
+// differences as lines of text or as one JSON object.
+void DiffCommand(const std::string& oldName, const std::string& newName, bool json, std::ostream& out);
 
 // Writes the demo save of the kind to outName. An existing outName is
 // refused (UsageError) unless force is set: it may be an edited save.

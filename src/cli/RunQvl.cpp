@@ -65,7 +65,8 @@ int RunQvl(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       "    is written in place after a backup copy of its old contents (QVL_BACKUP_FOLDER,\n"
       "    or Backups beside qvl, or the user's data folder).\n"
       "Exit status: 0 success, 1 a file cannot be read or written or is no supported save,\n"
-      "2 bad usage or a value that does not fit (Photo 0, an output that is the save).");
+      "2 bad usage, a value that does not fit (Photo 0, an output that is the save) or a\n"
+      "table to import that has problems.");
   app.failure_message([](const CLI::App*, const CLI::Error& e) {
     return "qvl: " + std::string(e.what()) + "\nRun with --help for more information.\n";
   });
@@ -77,9 +78,17 @@ int RunQvl(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   info->add_option("FILE", fileName, "Save file")->required();
 
   bool json = false;
+  std::string listFormat = "text";
   CLI::App* list = app.add_subcommand("list", "List the players in slot order");
   list->add_option("FILE", fileName, "Save file")->required();
-  list->add_flag("--json", json, "Print a JSON array with every field of every player");
+  CLI::Option* listFormatOption = list->add_option("--format", listFormat, "text (default), json or csv")
+                                      ->check(CLI::IsMember({"text", "json", "csv"}));
+  list->add_flag("--json", json, "The same as --format json")->excludes(listFormatOption);
+  list->footer("  text  an aligned table of the players' main values\n"
+               "  json  a JSON array with every field of every player, one player per line\n"
+               "  csv   the table 'import' reads back: SlotIndex, FirstName, LastName, the named\n"
+               "        fields of 'list --json', Attribute1..31 and Ability0..73 as stored\n"
+               "        numbers; comma-separated, UTF-8 (with a byte-order mark), LF line ends");
 
   std::vector<std::string> assignments;
   CLI::App* set = app.add_subcommand("set", "Set fields of one player and save");
@@ -122,6 +131,40 @@ int RunQvl(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   exportPlayer->add_option("SLOT", slot, "Slot of the player (0..1553)")->required();
   exportPlayer->add_option("OUT", outName, "Player file to write")->required();
 
+  std::string tableName;
+  bool dryRun = false;
+  CLI::App* import = app.add_subcommand("import", "Change players from a table edited in a spreadsheet and save");
+  import->add_option("FILE", fileName, "Save file")->required();
+  import->add_option("TABLE", tableName, "CSV table, as 'list --format csv' writes it")->required();
+  import->add_flag("--dry-run", dryRun, "Print every change the table makes, and save nothing");
+  import->footer(
+      "The table's first line names SlotIndex and any other columns of 'list --format csv',\n"
+      "in any order; cells are separated by commas or semicolons (judged from that line),\n"
+      "quoted or not, in UTF-8 with or without a byte-order mark. Each row names a player by\n"
+      "SlotIndex. An empty cell, or one equal to the stored value, changes nothing; any other\n"
+      "cell sets its field by the rules of 'set'. FirstName, LastName and PlayerType only\n"
+      "identify the player and cannot change.\n"
+      "Everything is checked first: an unknown column, a cell that is not a whole number or\n"
+      "does not fit, a changed name, a slot without a player or given twice each print a line\n"
+      "(at most " + std::to_string(kMaxProblemLines) + ", then a count), exit 2, and the save stays as it was. Otherwise all\n"
+      "changes are saved at once and \"changed: P players, V values\" is printed.\n"
+      "Round trip: qvl list FILE --format csv > T.csv; edit T.csv; qvl import FILE T.csv --dry-run;\n"
+      "qvl import FILE T.csv");
+
+  std::string newName;
+  bool diffJson = false;
+  CLI::App* diff = app.add_subcommand("diff", "Compare the players of two saves slot by slot");
+  diff->add_option("OLD", fileName, "Save file")->required();
+  diff->add_option("NEW", newName, "Save file")->required();
+  diff->add_flag("--json", diffJson, "Print one JSON object");
+  diff->footer(
+      "Compares every column of 'list --format csv' but SlotIndex. Prints for each player whose\n"
+      "values differ one line per field, \"slot 12 (First Last): Jersey 15 -> 7\"; for a slot\n"
+      "holding a player in one file only \"slot 40: only in OLD (First Last)\" (or NEW); and\n"
+      "last \"P players differ in V values; A only in OLD, B only in NEW; other bytes differ\"\n"
+      "(or \"are the same\": every byte outside the records of the slots holding players).\n"
+      "Exits 0 whenever both files could be read.");
+
   std::string formatName;
   CLI::App* exportGrid =
       app.add_subcommand("export", "Write all players as a table: semicolon-separated text, HTML or Excel");
@@ -129,13 +172,14 @@ int RunQvl(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   exportGrid->add_option("OUT", outName, "File to write, created or replaced; the name is kept as given")->required();
   exportGrid->add_option("--format", formatName, "Kind of file to write")
       ->required()
-      ->check(CLI::IsMember({"text", "html", "xls"}));
+      ->check(CLI::IsMember({"text", "html", "xls", "xlsx"}));
   exportGrid->footer(
       "Writes every player in slot order with the columns a roster window shows when\n"
       "it opens, as the grid shows them.\n"
       "  text  cells separated by \";\", UTF-8, CR LF line ends\n"
       "  html  one UTF-8 page\n"
       "  xls   an Excel 97-2003 workbook\n"
+      "  xlsx  an Excel workbook; the same roster always gives the same bytes\n"
       "The attribute columns are named from ConfigFiles/QVLAttributes.txt beside qvl;\n"
       "names it cannot supply keep their built-in form, with a warning.");
 
@@ -160,7 +204,9 @@ int RunQvl(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     if (info->parsed()) {
       InfoCommand(fileName, out);
     } else if (list->parsed()) {
-      ListCommand(fileName, json, out);
+      static const std::map<std::string, ListFormat> kListFormats{
+          {"text", ListFormat::lfText}, {"json", ListFormat::lfJson}, {"csv", ListFormat::lfCsv}};
+      ListCommand(fileName, json ? ListFormat::lfJson : kListFormats.at(listFormat), out);
     } else if (set->parsed()) {
       SetCommand(fileName, slot, assignments);
     } else if (globalCmd->parsed()) {
@@ -175,8 +221,15 @@ int RunQvl(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       ExportPlayerCommand(fileName, slot, outName);
     } else if (exportGrid->parsed()) {
       static const std::map<std::string, ExportFormat> kFormats{
-          {"text", ExportFormat::efText}, {"html", ExportFormat::efHtml}, {"xls", ExportFormat::efXls}};
+          {"text", ExportFormat::efText},
+          {"html", ExportFormat::efHtml},
+          {"xls", ExportFormat::efXls},
+          {"xlsx", ExportFormat::efXlsx}};
       ExportCommand(fileName, outName, kFormats.at(formatName), AttributeNameFilePath(), err);
+    } else if (import->parsed()) {
+      ImportCommand(fileName, tableName, dryRun, out, err);
+    } else if (diff->parsed()) {
+      DiffCommand(fileName, newName, diffJson, out);
     } else if (demo->parsed()) {
       DemoCommand(outName, kindName == "franchise" ? sfFranchise : sfRoster, force);
     }

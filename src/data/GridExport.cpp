@@ -8,6 +8,7 @@
 #include "data/Errors.h"
 #include "data/FileIO.h"
 #include "data/XlsWriter.h"
+#include "data/XlsxWriter.h"
 
 namespace qvl {
 
@@ -197,7 +198,11 @@ std::string HtmlExport(const ExportTable& table, const std::string& title) {
   return out;
 }
 
-std::vector<uint8_t> XlsExport(const ExportTable& table, const std::string& sheetName) {
+namespace {
+
+// The worksheet both workbook formats write: band captions over merged
+// cells, column captions below them, then the rows.
+XlsSheet ExportSheet(const ExportTable& table, const std::string& sheetName) {
   CheckTable(table);
   XlsSheet sheet;
   sheet.Name = XlsSheetName(Utf8ToUtf16(sheetName));
@@ -216,13 +221,6 @@ std::vector<uint8_t> XlsExport(const ExportTable& table, const std::string& shee
   for (const ExportColumn& column : table.Columns) captions.emplace_back(Latin1ToUtf16(column.Caption));
   sheet.HeaderRows = static_cast<int>(sheet.Rows.size());
 
-  // Checked here as well as by the writer, so that the message counts the
-  // players rather than the worksheet's rows.
-  const size_t maxRows = size_t{kXlsMaxRows} - sheet.Rows.size();
-  if (table.Rows.size() > maxRows)
-    throw std::length_error("The table has " + std::to_string(table.Rows.size()) +
-                            " rows; an Excel 97-2003 worksheet holds at most " + std::to_string(maxRows) +
-                            " below its captions.");
   sheet.Rows.reserve(sheet.Rows.size() + table.Rows.size());
   for (const auto& row : table.Rows) {
     std::vector<XlsValue>& cells = sheet.Rows.emplace_back();
@@ -235,7 +233,38 @@ std::vector<uint8_t> XlsExport(const ExportTable& table, const std::string& shee
       }
     }
   }
-  return BuildXlsFile(sheet);
+  return sheet;
+}
+
+// The workbook bytes, with a message naming path when the table does not
+// fit the format or the workbook library fails.
+template <class Build>
+std::vector<uint8_t> WorkbookBytes(const std::string& path, Build build) {
+  try {
+    return build();
+  } catch (const std::length_error& e) {
+    throw FileError(path, e.what(), "Cannot save file \"" + path + "\". " + e.what());
+  } catch (const std::runtime_error& e) {
+    throw FileError(path, e.what(), "Cannot save file \"" + path + "\". " + e.what());
+  }
+}
+
+}  // namespace
+
+std::vector<uint8_t> XlsExport(const ExportTable& table, const std::string& sheetName) {
+  CheckTable(table);
+  // Checked before the sheet is built, so that the message counts the
+  // players rather than the worksheet's rows.
+  const size_t maxRows = size_t{kXlsMaxRows} - (table.Bands.empty() ? 1 : 2);
+  if (table.Rows.size() > maxRows)
+    throw std::length_error("The table has " + std::to_string(table.Rows.size()) +
+                            " rows; an Excel 97-2003 worksheet holds at most " + std::to_string(maxRows) +
+                            " below its captions.");
+  return BuildXlsFile(ExportSheet(table, sheetName));
+}
+
+std::vector<uint8_t> XlsxExport(const ExportTable& table, const std::string& sheetName) {
+  return BuildXlsxFile(ExportSheet(table, sheetName));
 }
 
 void WriteTextExport(const ExportTable& table, const std::string& path) {
@@ -247,13 +276,11 @@ void WriteHtmlExport(const ExportTable& table, const std::string& path, const st
 }
 
 void WriteXlsExport(const ExportTable& table, const std::string& path, const std::string& sheetName) {
-  std::vector<uint8_t> bytes;
-  try {
-    bytes = XlsExport(table, sheetName);
-  } catch (const std::length_error& e) {
-    throw FileError(path, e.what(), "Cannot save file \"" + path + "\". " + e.what());
-  }
-  WriteFileAtomically(path, bytes);
+  WriteFileAtomically(path, WorkbookBytes(path, [&] { return XlsExport(table, sheetName); }));
+}
+
+void WriteXlsxExport(const ExportTable& table, const std::string& path, const std::string& sheetName) {
+  WriteFileAtomically(path, WorkbookBytes(path, [&] { return XlsxExport(table, sheetName); }));
 }
 
 }  // namespace qvl

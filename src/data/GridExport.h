@@ -1,5 +1,5 @@
-// The roster grid written to a file: semicolon-separated text, an HTML page
-// or an Excel 97-2003 workbook.
+// The roster grid written to a file: semicolon-separated text, an HTML page,
+// an Excel 97-2003 workbook or an Excel workbook (.xlsx).
 //
 // An export goes in two steps. MakeExportTable turns the players and columns
 // a view shows into a ExportTable, a plain table of bands, column captions
@@ -88,12 +88,18 @@ std::string HtmlExport(const ExportTable& table, const std::string& title);
 // characters per cell).
 std::vector<uint8_t> XlsExport(const ExportTable& table, const std::string& sheetName);
 
+// The same worksheet as an Office Open XML workbook (.xlsx; see
+// XlsxWriter.h), whose creation time is fixed so that the same table gives
+// the same bytes. Raises as BuildXlsxFile does.
+std::vector<uint8_t> XlsxExport(const ExportTable& table, const std::string& sheetName);
+
 // The same written to path (UTF-8), creating or replacing the file; the old
 // file stays untouched unless the new one is complete. A failure raises
 // FileError naming the file and the reason (also when the table is too
-// large for the workbook format).
+// large for the workbook format, or the .xlsx library fails).
 void WriteTextExport(const ExportTable& table, const std::string& path);
 void WriteHtmlExport(const ExportTable& table, const std::string& path, const std::string& title);
 void WriteXlsExport(const ExportTable& table, const std::string& path, const std::string& sheetName);
+void WriteXlsxExport(const ExportTable& table, const std::string& path, const std::string& sheetName);
 
 }  // namespace qvl

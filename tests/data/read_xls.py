@@ -7,6 +7,9 @@ what it found as one JSON object, for the C++ tests to compare.
   read_xls.py cfb FILE NAME DATA   the stream NAME through xlrd's compound
                                    file reader, compared with the bytes of
                                    the file DATA, plus the container checks
+  read_xls.py xlsx FILE            the .xlsx workbook through openpyxl, in the
+                                   shape of the xls mode, plus its document
+                                   creation time and the zip entries' dates
   read_xls.py csv FILE             the rows through the csv module (";")
   read_xls.py html FILE            the page through html.parser
 
@@ -339,6 +342,58 @@ def read_stream(path, name, data_path):
             "in_mini_stream": ours is not None and ours[1]}
 
 
+def read_xlsx(path):
+    import openpyxl
+    import zipfile
+    from openpyxl.utils import column_index_from_string
+    problems = []
+    book = openpyxl.load_workbook(path)
+    sheets = []
+    for sheet in book.worksheets:
+        rows = []
+        for row in sheet.iter_rows(min_row=1, max_row=sheet.max_row):
+            cells = []
+            for cell in row:
+                value = cell.value
+                if isinstance(value, bool) or not (value is None or isinstance(value, (int, float, str))):
+                    cells.append({"type": type(value).__name__, "value": repr(value)})
+                elif isinstance(value, (int, float)):
+                    cells.append(float(value))
+                else:
+                    cells.append(value)
+            while cells and cells[-1] is None:
+                cells.pop()
+            rows.append(cells)
+        frozen = 0
+        if sheet.freeze_panes:
+            frozen = sheet[sheet.freeze_panes].row - 1
+        merged = sorted([m.min_row - 1, m.max_row, m.min_col - 1, m.max_col] for m in sheet.merged_cells.ranges)
+        widths, hidden = {}, []
+        for letter, dim in sheet.column_dimensions.items():
+            for c in range(dim.min or column_index_from_string(letter), (dim.max or column_index_from_string(letter)) + 1):
+                if dim.customWidth:
+                    widths[str(c - 1)] = dim.width
+                if dim.hidden:
+                    hidden.append(c - 1)
+        header = [[bool(sheet.cell(r, c).font.b) for c in range(1, sheet.max_column + 1)] for r in (1, 2)]
+        fill = sheet.cell(2, 1).fill
+        sheets.append({
+            "name": sheet.title,
+            "rows": rows,
+            "merged": merged,
+            "widths": widths,
+            "hidden": sorted(hidden),
+            "frozen_rows": frozen,
+            "bold": header,
+            "header_fill": fill.fgColor.rgb if fill.fill_type == "solid" else None,
+        })
+    with zipfile.ZipFile(path) as z:
+        dates = sorted({"%04d-%02d-%02d %02d:%02d:%02d" % i.date_time for i in z.infolist()})
+    created = book.properties.created
+    return {"problems": problems, "sheets": sheets, "created": created.isoformat() if created else None,
+            "zip_dates": dates}
+
+
 def read_csv(path):
     with open(path, "rb") as f:
         raw = f.read()
@@ -408,6 +463,8 @@ def main():
         result = read_xls(sys.argv[2])
     elif mode == "cfb":
         result = read_stream(sys.argv[2], sys.argv[3], sys.argv[4])
+    elif mode == "xlsx":
+        result = read_xlsx(sys.argv[2])
     elif mode == "csv":
         result = read_csv(sys.argv[2])
     elif mode == "html":
