@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 #include "grid/GridHeader.h"
@@ -24,7 +25,11 @@ GroupByBox::GroupByBox(QWidget* parent) : QFrame(parent), FLayout(new QHBoxLayou
   FLayout->setContentsMargins(4, 2, 4, 2);
   FLayout->setSpacing(4);
   FLayout->addStretch(1);
-  setMinimumHeight(fontMetrics().height() + 10);
+  // As high with chips as without, so the rows below do not jump.
+  QToolButton probe;
+  probe.setFont(font());
+  probe.setText(QStringLiteral("Xy"));
+  setMinimumHeight(std::max(fontMetrics().height() + 10, probe.sizeHint().height() + 4));
 }
 
 namespace {

@@ -731,7 +731,6 @@ void PlayerGrid::Private::FillCustomizeMenu(QMenu* menu) {
   menu->addSeparator();
   menu->addAction(QStringLiteral("&Reset Layout"), FGrid, [this] { FGrid->ResetLayout(); })
       ->setObjectName(QStringLiteral("ResetLayoutAction"));
-  menu->setActiveAction(action);
   columns->setCurrentRow(0);
 }
 
@@ -1096,7 +1095,13 @@ void PlayerGrid::ShowFilterDropDown(int item) {
 }
 
 void PlayerGrid::ShowColumnChooser() {
-  FImpl->FCustomizeMenu->popup(FImpl->FCustomize->mapToGlobal(QPoint(0, FImpl->FCustomize->height())));
+  QMenu* menu = FImpl->FCustomizeMenu;
+  menu->popup(FImpl->FCustomize->mapToGlobal(QPoint(0, FImpl->FCustomize->height())));
+  // Opened from the keyboard: the keyboard goes to the column list, where
+  // the arrow keys move and Space shows or hides a column.
+  if (menu->actions().isEmpty()) return;
+  menu->setActiveAction(menu->actions().front());
+  if (auto* columns = menu->findChild<QListWidget*>(QStringLiteral("ColumnList"))) columns->setFocus(Qt::PopupFocusReason);
 }
 
 void PlayerGrid::FocusFirstRow() {

@@ -924,6 +924,14 @@ void PlayerGridTest::rowMenuSortsFiltersAndGroupsByTheCurrentColumn() {
   QTest::keyClick(&menu, Qt::Key_C);
   QTRY_VERIFY(ActivePopup() && ActivePopup()->findChild<QListWidget*>(QStringLiteral("ColumnList")));
   CheckMnemonics(ActivePopup());
+  // In the chooser the keyboard is in the column list: Space hides the
+  // first column listed.
+  auto* chosen = ActivePopup()->findChild<QListWidget*>(QStringLiteral("ColumnList"));
+  QTRY_VERIFY(chosen->hasFocus());
+  const int listed = chosen->currentItem()->data(Qt::UserRole).toInt();
+  QVERIFY(FGrid->IsColumnVisible(listed));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  QVERIFY(!FGrid->IsColumnVisible(listed));
   CloseAllPopups();
 }
 
