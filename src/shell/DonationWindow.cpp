@@ -1,10 +1,10 @@
 #include "shell/DonationWindow.h"
 
+#include <QApplication>
 #include <QFileInfo>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QUrl>
-#include <QVBoxLayout>
+#include <QWidget>
 
 #include "data/FileIO.h"
 #include "shell/WebBrowser.h"
@@ -56,16 +56,15 @@ void LoadHTMLString(WebBrowser* browser, const QString& html) {
   browser->WriteDocument(html, QUrl::fromLocalFile(QString::fromStdString(qvl::ExecutableFolder()) + QLatin1Char('/')));
 }
 
-DonationWindow::DonationWindow(QWidget* parent, const QString& pictureFile)
-    : QWidget(parent, Qt::Window), FMemo(new QPlainTextEdit(this)) {
+QRect DonationWindowGeometry(const QRect& available) {
+  const QRect room = available.marginsRemoved(WindowFrameAllowance);
+  QRect geometry(QPoint(), DonationWindowSize.boundedTo(room.size()));
+  geometry.moveCenter(room.center());
+  return geometry;
+}
+
+DonationWindow::DonationWindow(QObject* parent, const QString& pictureFile) : QObject(parent) {
   setObjectName(QStringLiteral("DonateForm"));
-  setWindowTitle(QStringLiteral("Make a PayPal Donation"));
-  resize(816, 628);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  FMemo->setObjectName(QStringLiteral("FMemo"));
-  FMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  FMemo->hide();
   FormCreate(pictureFile);
 }
 
@@ -76,9 +75,7 @@ QString DonationWindow::DefaultPictureFile() {
 }
 
 void DonationWindow::FormCreate(const QString& pictureFile) {
-  // The text control keeps lines apart by a bare line break; PageText joins
-  // them by CR LF.
-  QString page = DonationPageLines().join(QLatin1Char('\n'));
+  QString page = DonationPageLines().join(QStringLiteral("\r\n"));
   if (QFileInfo::exists(pictureFile)) {
     // A file URL rather than the bare path, so that the browser reads it on
     // every platform (a Windows path is no URL).
@@ -87,27 +84,30 @@ void DonationWindow::FormCreate(const QString& pictureFile) {
   } else {
     page.replace(QLatin1String(PictureLine), QString(), Qt::CaseSensitive);
   }
-  FMemo->setPlainText(page);
-}
-
-QString DonationWindow::PageText() const {
-  return FMemo->toPlainText().split(QLatin1Char('\n')).join(QStringLiteral("\r\n"));
+  FPage = page;
 }
 
 void DonationWindow::ShowDonation() {
   if (!FBrowser) {
     FBrowser = CreateWebBrowser(this);
     FBrowser->setObjectName(QStringLiteral("FBrowser"));
-    layout()->addWidget(FBrowser);
   }
   LoadHTMLString(FBrowser, PageText());
-  if (!isVisible()) {
-    // Centred on the screen the first time, like a new window.
-    if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+  // A window that shows stays where the user put it; otherwise it opens
+  // whole and centred on the screen the editor is used on.
+  QRect geometry;
+  if (!IsVisible()) {
+    const QWidget* active = QApplication::activeWindow();
+    const QScreen* screen = active ? active->screen() : QGuiApplication::primaryScreen();
+    geometry = DonationWindowGeometry(screen ? screen->availableGeometry() : QRect(QPoint(), DonationWindowSize));
   }
-  show();
-  raise();
-  activateWindow();
+  FBrowser->ShowWindow(QLatin1String(DonationWindowTitle), geometry);
 }
+
+void DonationWindow::Close() {
+  if (FBrowser) FBrowser->HideWindow();
+}
+
+bool DonationWindow::IsVisible() const { return FBrowser && FBrowser->WindowVisible(); }
 
 }  // namespace qvlgui

@@ -1,18 +1,20 @@
 // The donation window: a small local page with a PayPal payment button and a
-// thank-you text, shown in an embedded browser. The page lives as the lines
-// of a hidden text control and is written into the browser each time the
-// window is shown.
+// thank-you text, shown in a web browser's window. The page text is made
+// once, when the donation window is created, and written into the browser
+// each time the window is shown.
 //
-// The window is created hidden when the program starts, but the browser
-// engine is expensive to load and start (a large library, a separate
-// process), so the browser module is loaded and the browser created on the
-// first ShowDonation only: users who never open the page pay nothing.
+// The donation window is created when the program starts, but the browser
+// engine is expensive to start (a program of its own, a large library,
+// OpenGL), so the browser is started on the first ShowDonation only: users
+// who never open the page pay nothing, and until then the donation window
+// is no more than its page text.
 #pragma once
 
+#include <QMargins>
+#include <QObject>
+#include <QRect>
+#include <QSize>
 #include <QString>
-#include <QWidget>
-
-class QPlainTextEdit;
 
 namespace qvlgui {
 
@@ -40,31 +42,48 @@ void NavigateBlank(WebBrowser* browser);
 void EnsureDocument(WebBrowser* browser);
 void LoadHTMLString(WebBrowser* browser, const QString& html);
 
-class DonationWindow : public QWidget {
+// The window's caption and the size it was designed for.
+inline constexpr const char* DonationWindowTitle = "Make a PayPal Donation";
+inline constexpr QSize DonationWindowSize(816, 628);
+// Room left around a window for the frame the window system adds (title
+// bar and borders), which is not known before the window shows.
+inline constexpr QMargins WindowFrameAllowance(8, 40, 8, 8);
+
+// Where a window of the design size goes on a screen whose available area
+// is available: the design size where it fits, else as much of it as fits
+// with the frame allowance (the page scrolls), centred.
+QRect DonationWindowGeometry(const QRect& available);
+
+class DonationWindow : public QObject {
   Q_OBJECT
 
  public:
-  // FormCreate: builds the hidden page text and adjusts its picture line
-  // for pictureFile (by default Images/Tovanne.gif beside the program).
-  explicit DonationWindow(QWidget* parent = nullptr, const QString& pictureFile = DefaultPictureFile());
+  // FormCreate: builds the page text and adjusts its picture line for
+  // pictureFile (by default Images/Tovanne.gif beside the program).
+  explicit DonationWindow(QObject* parent = nullptr, const QString& pictureFile = DefaultPictureFile());
   ~DonationWindow() override;
 
   static QString DefaultPictureFile();
 
-  // Writes the page into the browser (creating the browser the first time)
-  // and shows the window without making it modal. Raises when the browser
-  // module cannot be loaded; the window then stays hidden.
+  // Writes the page into the browser (starting the browser the first time)
+  // and shows its window, without making it modal, centred on the screen
+  // of the active window. Raises when the browser cannot be started; the
+  // window then stays hidden.
   void ShowDonation();
+  // Hides the window, as closing it does.
+  void Close();
+  // Whether the window shows; false again once the user closed it.
+  bool IsVisible() const;
 
   // The page text as ShowDonation writes it: the lines joined by CR LF.
-  QString PageText() const;
+  QString PageText() const { return FPage; }
   // The browser, or null before the first ShowDonation.
   WebBrowser* Browser() const { return FBrowser; }
 
  private:
   void FormCreate(const QString& pictureFile);
 
-  QPlainTextEdit* FMemo;
+  QString FPage;
   WebBrowser* FBrowser = nullptr;
 };
 

@@ -49,9 +49,6 @@ int main(int argc, char* argv[]) {
   // file of a save behind.
   qvl::InstallSaveSignalHandlers();
 
-  // The donation page's browser shares graphics contexts with the windows;
-  // this must be said before the application exists.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvale Editor"));
   QApplication::setWindowIcon(ProgramIcon());

@@ -1,7 +1,9 @@
-// The donation window: its page text, the picture line, and what the
-// embedded browser shows after one and after two ShowDonation calls.
+// The donation window: its page text, the picture line, where its window
+// goes on small and scaled screens, and what the browser program shows
+// after one and after two ShowDonation calls.
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,9 +43,18 @@ class DonationWindowTest : public QObject {
   void pageHasItsTwentyFourLines();
   void pictureLineNamesTheLocalFileWhenItExists();
   void pictureLineIsDroppedWithoutThePicture();
+  void windowFitsTheScreen_data();
+  void windowFitsTheScreen();
   void browserIsCreatedOnFirstShowOnly();
   void secondShowReplacesThePage();
+
+ private:
+  static bool HaveBrowserProgram();
 };
+
+bool DonationWindowTest::HaveBrowserProgram() {
+  return QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/qvlwebbrowser"));
+}
 
 void DonationWindowTest::pageHasItsTwentyFourLines() {
   const QStringList lines = DonationPageLines();
@@ -74,7 +85,7 @@ void DonationWindowTest::pictureLineNamesTheLocalFileWhenItExists() {
   QCOMPARE(lines.size(), 24);
   const QString url = QUrl::fromLocalFile(picture).toString();
   QCOMPARE(lines[18], QStringLiteral("<p><img border=\"0\" src=\"%1\" width=\"222\" height=\"148\"></p>").arg(url));
-  QVERIFY(!form.isVisible());
+  QVERIFY(!form.IsVisible());
 }
 
 void DonationWindowTest::pictureLineIsDroppedWithoutThePicture() {
@@ -88,27 +99,50 @@ void DonationWindowTest::pictureLineIsDroppedWithoutThePicture() {
   QCOMPARE(lines, expected);
 }
 
+void DonationWindowTest::windowFitsTheScreen_data() {
+  QTest::addColumn<QRect>("available");
+  QTest::addColumn<QSize>("size");
+  // The available areas are in the screen's own (scaled) units: 1600 x 1000
+  // at 200% offers 800 x 500, less a panel.
+  QTest::newRow("1400x900") << QRect(0, 0, 1400, 900) << QSize(816, 628);
+  QTest::newRow("1024x768 with a panel") << QRect(0, 0, 1024, 728) << QSize(816, 628);
+  QTest::newRow("1600x1000 at 200%") << QRect(0, 0, 800, 480) << QSize(784, 432);
+  QTest::newRow("second screen at 200%") << QRect(1024, 0, 800, 500) << QSize(784, 452);
+}
+
+void DonationWindowTest::windowFitsTheScreen() {
+  QFETCH(QRect, available);
+  QFETCH(QSize, size);
+  const QRect geometry = DonationWindowGeometry(available);
+  QCOMPARE(geometry.size(), size);
+  // Whole on the screen, frame included, and centred.
+  QVERIFY(available.contains(geometry.marginsAdded(WindowFrameAllowance)));
+  const QPoint offCentre = geometry.marginsAdded(WindowFrameAllowance).center() - available.center();
+  QVERIFY2(qAbs(offCentre.x()) <= 1 && qAbs(offCentre.y()) <= 1, qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
+}
+
 void DonationWindowTest::browserIsCreatedOnFirstShowOnly() {
+  if (!HaveBrowserProgram()) QSKIP("built without the browser engine");
   DonationWindow form(nullptr, QString());
   QVERIFY(form.Browser() == nullptr);
-  QCOMPARE(form.windowTitle(), QStringLiteral("Make a PayPal Donation"));
-  QCOMPARE(form.size(), QSize(816, 628));
+  QVERIFY(!form.IsVisible());
   form.ShowDonation();
   QVERIFY(form.Browser() != nullptr);
-  QVERIFY(form.isVisible());
+  QVERIFY(form.IsVisible());
   WebBrowser* first = form.Browser();
   form.ShowDonation();
   QCOMPARE(form.Browser(), first);
 }
 
 void DonationWindowTest::secondShowReplacesThePage() {
+  if (!HaveBrowserProgram()) QSKIP("built without the browser engine");
   DonationWindow form(nullptr, QString());
   form.ShowDonation();
   QVERIFY(WaitForPage(form.Browser()));
-  form.close();
-  QVERIFY(!form.isVisible());
+  form.Close();
+  QVERIFY(!form.IsVisible());
   form.ShowDonation();
-  QVERIFY(form.isVisible());
+  QVERIFY(form.IsVisible());
   QVERIFY(WaitForPage(form.Browser()));
   QCOMPARE(Evaluate(form.Browser(), QStringLiteral("document.forms.length")).toInt(), 1);
   QCOMPARE(Evaluate(form.Browser(), QStringLiteral("document.body.innerText.split('Thanks,').length - 1")).toInt(), 1);
@@ -122,7 +156,6 @@ int main(int argc, char* argv[]) {
   // tests run in containers; the page is our own.
   qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu --single-process");
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   DonationWindowTest test;
   return QTest::qExec(&test, argc, argv);
