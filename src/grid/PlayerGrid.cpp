@@ -569,53 +569,59 @@ void PlayerGrid::Private::UpdateGroupUi() {
 void PlayerGrid::Private::ShowHeaderMenu(GridView* view, const QPoint& pos) {
   const int item = view->header()->logicalIndexAt(pos);
   const QList<int> grouped = FGroups->GroupColumns();
-  QMenu menu(FGrid);
+  // Shown without a loop of its own, so that nothing the menu does can
+  // run inside one (a layout edit, a drop-down opening from it).
+  auto* menu = new QMenu(FGrid);
+  menu->setObjectName(QStringLiteral("HeaderMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
   if (IsItem(item)) {
     const bool sorted = FProxy->sortColumn() == item;
-    QAction* ascending = menu.addAction(QStringLiteral("Sort &Ascending"), FGrid,
+    QAction* ascending = menu->addAction(QStringLiteral("Sort &Ascending"), FGrid,
                                         [this, item] { FGrid->SortByColumn(item, Qt::AscendingOrder); });
     ascending->setCheckable(true);
     ascending->setChecked(sorted && FProxy->sortOrder() == Qt::AscendingOrder);
-    QAction* descending = menu.addAction(QStringLiteral("Sort &Descending"), FGrid,
+    QAction* descending = menu->addAction(QStringLiteral("Sort &Descending"), FGrid,
                                          [this, item] { FGrid->SortByColumn(item, Qt::DescendingOrder); });
     descending->setCheckable(true);
     descending->setChecked(sorted && FProxy->sortOrder() == Qt::DescendingOrder);
-    menu.addAction(QStringLiteral("&Clear Sorting"), FGrid, [this] { FGrid->SortByColumn(-1, Qt::AscendingOrder); })
+    menu->addAction(QStringLiteral("&Clear Sorting"), FGrid, [this] { FGrid->SortByColumn(-1, Qt::AscendingOrder); })
         ->setEnabled(FProxy->sortColumn() >= 0);
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("&Group By This Column"), FGrid, [this, item] { FGrid->GroupByColumn(item); })
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("&Group By This Column"), FGrid, [this, item] { FGrid->GroupByColumn(item); })
         ->setEnabled(!grouped.contains(item));
   }
-  menu.addAction(QStringLiteral("&Ungroup"), FGrid, [this] { FGrid->UngroupAll(); })->setEnabled(!grouped.isEmpty());
-  QAction* box = menu.addAction(QStringLiteral("Show Group &By Box"), FGrid,
+  menu->addAction(QStringLiteral("&Ungroup"), FGrid, [this] { FGrid->UngroupAll(); })->setEnabled(!grouped.isEmpty());
+  QAction* box = menu->addAction(QStringLiteral("Show Group &By Box"), FGrid,
                                 [this](bool checked) { FGrid->SetGroupByBoxVisible(checked); });
   box->setCheckable(true);
   box->setChecked(FGrid->IsGroupByBoxVisible());
-  menu.addSeparator();
+  menu->addSeparator();
   if (IsItem(item)) {
-    menu.addAction(QStringLiteral("&Hide This Column"), FGrid, [this, item] { FGrid->SetColumnVisible(item, false); });
-    menu.addAction(QStringLiteral("Clear &Filter"), FGrid, [this, item] { FGrid->ClearColumnFilter(item); })
+    menu->addAction(QStringLiteral("&Hide This Column"), FGrid, [this, item] { FGrid->SetColumnVisible(item, false); });
+    menu->addAction(QStringLiteral("Clear &Filter"), FGrid, [this, item] { FGrid->ClearColumnFilter(item); })
         ->setEnabled(!FProxy->ColumnFilter(item).isEmpty());
   }
   const QPoint globalPos = view->header()->viewport()->mapToGlobal(pos);
-  menu.addAction(QStringLiteral("Co&lumn Chooser..."), FGrid, [this, globalPos] { FCustomizeMenu->popup(globalPos); });
-  menu.addSeparator();
-  menu.addAction(QStringLiteral("&Expand All"), FGrid, [this] { FGrid->ExpandAllGroups(); })
+  menu->addAction(QStringLiteral("Co&lumn Chooser..."), FGrid, [this, globalPos] { FCustomizeMenu->popup(globalPos); });
+  menu->addSeparator();
+  menu->addAction(QStringLiteral("&Expand All"), FGrid, [this] { FGrid->ExpandAllGroups(); })
       ->setEnabled(!grouped.isEmpty());
-  menu.addAction(QStringLiteral("C&ollapse All"), FGrid, [this] { FGrid->CollapseAllGroups(); })
+  menu->addAction(QStringLiteral("C&ollapse All"), FGrid, [this] { FGrid->CollapseAllGroups(); })
       ->setEnabled(!grouped.isEmpty());
-  menu.exec(globalPos);
+  menu->popup(globalPos);
 }
 
 void PlayerGrid::Private::ShowChipMenu(int item, const QPoint& globalPos) {
-  QMenu menu(FGrid);
-  menu.addAction(QStringLiteral("Sort &Ascending"), FGrid,
+  auto* menu = new QMenu(FGrid);
+  menu->setObjectName(QStringLiteral("ChipMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->addAction(QStringLiteral("Sort &Ascending"), FGrid,
                  [this, item] { FGrid->SortByColumn(item, Qt::AscendingOrder); });
-  menu.addAction(QStringLiteral("Sort &Descending"), FGrid,
+  menu->addAction(QStringLiteral("Sort &Descending"), FGrid,
                  [this, item] { FGrid->SortByColumn(item, Qt::DescendingOrder); });
-  menu.addSeparator();
-  menu.addAction(QStringLiteral("&Ungroup"), FGrid, [this, item] { FGrid->UngroupColumn(item); });
-  menu.exec(globalPos);
+  menu->addSeparator();
+  menu->addAction(QStringLiteral("&Ungroup"), FGrid, [this, item] { FGrid->UngroupColumn(item); });
+  menu->popup(globalPos);
 }
 
 void PlayerGrid::Private::ShowFilterPopup(int item, const QPoint& globalPos) {

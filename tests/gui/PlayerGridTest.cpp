@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWidgetAction>
 #include <iterator>
@@ -933,6 +934,23 @@ void PlayerGridTest::rowMenuSortsFiltersAndGroupsByTheCurrentColumn() {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   QVERIFY(!FGrid->IsColumnVisible(listed));
   CloseAllPopups();
+
+  // The mouse's menus have keys of their own too: the header's and a group
+  // chip's.
+  QHeaderView* header = FGrid->MainView()->header();
+  emit header->customContextMenuRequested(QPoint(header->sectionViewportPosition(kTier) + 4, header->height() - 4));
+  QTRY_VERIFY(ActivePopup() && ActivePopup()->objectName() == QStringLiteral("HeaderMenu"));
+  CheckMnemonics(ActivePopup());
+  QTest::keyClick(ActivePopup(), Qt::Key_G);  // Group By This Column
+  QCOMPARE(FGrid->GroupedColumns(), QList<int>({kTier}));
+  QTRY_VERIFY(!ActivePopup());
+  auto* box = FGrid->findChild<GroupByBox*>();
+  QTRY_COMPARE(box->Chips().size(), 1);
+  box->Chips().front()->click();
+  QTRY_VERIFY(ActivePopup() && ActivePopup()->objectName() == QStringLiteral("ChipMenu"));
+  CheckMnemonics(ActivePopup());
+  QTest::keyClick(ActivePopup(), Qt::Key_U);
+  QVERIFY(FGrid->GroupedColumns().isEmpty());
 }
 
 // The drop-down of a column's filter: arrows move, Space ticks, "Clear
