@@ -134,12 +134,18 @@ QString GridLayoutState::ToText() const {
   if (!hidden.isEmpty()) parts.append(QStringLiteral("hiddenbands=") + hidden.join(QLatin1Char(',')));
   if (SortItem >= 0 && SortItem < kGridColumnCount)
     parts.append(QStringLiteral("sort=%1:%2").arg(Latin1(ColumnOf(SortItem).Name), QLatin1String(SortDescending ? "d" : "a")));
+  QString text = parts.join(QLatin1Char(';'));
   if (!Groups.isEmpty()) {
-    QStringList keys;
-    for (int item : Groups) keys.append(Latin1(ColumnOf(item).Name));
-    parts.append(QStringLiteral("group=") + keys.join(QLatin1Char(',')));
+    QString groups = QStringLiteral(";group=");
+    for (int item : Groups) {
+      const QString key = Latin1(ColumnOf(item).Name);
+      if (text.size() + groups.size() + key.size() + 1 > kMaxTextLength) break;
+      if (!groups.endsWith(QLatin1Char('='))) groups += QLatin1Char(',');
+      groups += key;
+    }
+    if (!groups.endsWith(QLatin1Char('='))) text += groups;
   }
-  return parts.join(QLatin1Char(';'));
+  return text;
 }
 
 std::optional<GridLayoutState> GridLayoutState::FromText(const QString& text) {

@@ -37,6 +37,10 @@ struct GridLayoutState {
   // The version comes first; columns are named by their keys in the column
   // table (never by caption: attribute captions change with the attribute
   // name file), "-" marks a hidden column, bands by their captions.
+  // The text is never longer than kMaxTextLength (what the options file
+  // keeps of a line): grouping levels that would not fit are left out, the
+  // innermost first.
+  static constexpr qsizetype kMaxTextLength = 2047;
   QString ToText() const;
   // The layout text reads: unknown columns, bands and parts are skipped,
   // columns the text leaves out keep their built-in place (at the end of

@@ -1031,6 +1031,16 @@ void PlayerGridTest::layoutTextRestoresEveryPart() {
   other.SetColumnVisible(kHeight, true);
   QCOMPARE(other.ColumnWidth(kHeight), qvl::GridColumns()[kHeight].Width);
 
+  // Grouped by every column the text still fits the options file's line,
+  // with as many levels as fit, outermost first.
+  for (int item = 0; item < qvl::kGridColumnCount; ++item) other.GroupByColumn(item);
+  QCOMPARE(other.GroupedColumns().size(), qvl::kGridColumnCount - 1);
+  QVERIFY(other.LayoutText().size() <= 2047);
+  PlayerGrid grouped;
+  grouped.RestoreLayout(other.LayoutText());
+  QVERIFY(grouped.GroupedColumns().size() > 10);
+  QCOMPARE(grouped.GroupedColumns(), other.GroupedColumns().mid(0, grouped.GroupedColumns().size()));
+
   FGrid->ResetLayout();
   QCOMPARE(edited.size(), 9);
   QVERIFY(FGrid->LayoutText().isEmpty());

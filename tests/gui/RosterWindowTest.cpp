@@ -356,6 +356,8 @@ class RosterWindowTest : public QObject {
     QVERIFY(second->Grid()->GroupedColumns().isEmpty());
     first->Grid()->SortByColumn(pos, Qt::AscendingOrder);  // the latest change wins
     QCOMPARE(options.GridLayout, first->Grid()->LayoutText());
+    QVERIFY(options.Write());
+    QCOMPARE(Options(options.FileName()).GridLayout, options.GridLayout);
 
     second->Grid()->ShowColumnChooser();
     auto* chooser = qobject_cast<QMenu*>(QApplication::activePopupWidget());
