@@ -19,6 +19,9 @@ namespace {
 constexpr int LeftMargin = 3, TopMargin = 1, RightMargin = 14;
 constexpr int LabelHeight = 16, ValueWidth = 22;
 constexpr int BarWidth = 257, BarHeight = 27;
+// The value of a row that holds a number outside its range: a warning
+// orange, dark enough to read on the button face and the highlight.
+const QColor OutsideRangeColour(200, 70, 0);
 
 // The styled groove shows the filled range, but a style sheet also stops
 // the style from drawing tick marks; they are drawn here, one every
@@ -100,32 +103,61 @@ AttributeRow::AttributeRow(QWidget* parent)
 
 void AttributeRow::SetAttributeName(const QString& name) { FAttribute->setText(name); }
 QString AttributeRow::AttributeName() const { return FAttribute->text(); }
-// A new range may move the bar; that is no move of the user's.
+// A new range may move the bar; that is no move of the user's, and a value
+// the owner set stays the row's value.
 void AttributeRow::SetMin(int min) {
   const QScopedValueRollback<bool> updating(FUpdating, true);
   FTrackBar->setMinimum(min);
+  ShowValueSet();
 }
 
 void AttributeRow::SetMax(int max) {
   const QScopedValueRollback<bool> updating(FUpdating, true);
   FTrackBar->setMaximum(max);
+  ShowValueSet();
 }
 
 int AttributeRow::Min() const { return FTrackBar->minimum(); }
 int AttributeRow::Max() const { return FTrackBar->maximum(); }
-int AttributeRow::Value() const { return FTrackBar->value(); }
+int AttributeRow::Value() const { return FValueSet.value_or(FTrackBar->value()); }
+
+bool AttributeRow::OutsideRange() const { return FValueSet && *FValueSet != FTrackBar->value(); }
 
 void AttributeRow::SetValue(int value) {
   const QScopedValueRollback<bool> updating(FUpdating, true);
-  FTrackBar->setValue(value);
-  // The bar raises nothing when the position stays; the label must show
-  // the value all the same.
-  FTrackBarChange();
+  FValueSet = value;
+  ShowValueSet();
   FUserChanged = false;
 }
 
+void AttributeRow::ShowValueSet() {
+  if (FValueSet) FTrackBar->setValue(*FValueSet);
+  // The bar raises nothing when the position stays; the label must show
+  // the value all the same.
+  ShowValue();
+}
+
+void AttributeRow::ShowValue() {
+  FValue->setText(QString::number(Value()));
+  // A value outside the range is told by colour, by its tool tip and by
+  // the bar's tool tip, where the user's pointer goes to change it.
+  QString hint;
+  if (OutsideRange())
+    hint = QStringLiteral("%1 is %2 the range %3..%4; it stays stored until the bar is moved")
+               .arg(*FValueSet)
+               .arg(*FValueSet > Max() ? QStringLiteral("above") : QStringLiteral("below"))
+               .arg(Min())
+               .arg(Max());
+  QPalette colours = palette();
+  if (!hint.isEmpty()) colours.setColor(QPalette::WindowText, OutsideRangeColour);
+  FValue->setPalette(colours);
+  FValue->setToolTip(hint);
+  FTrackBar->setToolTip(hint);
+}
+
 void AttributeRow::FTrackBarChange() {
-  FValue->setText(QString::number(FTrackBar->value()));
+  if (!FUpdating) FValueSet.reset();
+  ShowValue();
   if (FUpdating) return;
   FUserChanged = true;
   if (OnChange) OnChange(this);

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QSlider;
@@ -32,14 +33,21 @@ class AttributeRow : public QFrame {
   int Min() const;
   int Max() const;
 
-  // The bar's position. Setting it clips into Min..Max, refreshes the label
-  // even when the position stays, and raises no OnChange.
+  // The row's value. Setting it raises no OnChange and refreshes the label
+  // even when the bar stays. A value outside Min..Max (an attribute stored
+  // as 110 where the range ends at 99) puts the bar at the nearer end but
+  // is kept: the label shows it, marked as outside the range, and Value
+  // returns it until the user moves the bar. A later range that holds it
+  // shows it plainly.
   int Value() const;
   void SetValue(int value);
 
+  // Whether the row holds a value outside its range, as set by its owner.
+  bool OutsideRange() const;
+
   // True once the user has moved the bar since the value was last set by
-  // code. An owner that must not touch values the user left alone (a stored
-  // value beyond the range, shown clipped) asks this before taking Value.
+  // code. An owner that must not touch values the user left alone asks
+  // this before taking Value.
   bool UserChanged() const { return FUserChanged; }
 
   // The attribute number this row stands for; kept for the owner.
@@ -57,6 +65,9 @@ class AttributeRow : public QFrame {
 
  private:
   void FTrackBarChange();
+  // Puts the bar at FValueSet, as near as the range allows, and shows it.
+  void ShowValueSet();
+  void ShowValue();
   void FrameEnter();
   void FrameExit();
   void BuildLayout();
@@ -66,6 +77,9 @@ class AttributeRow : public QFrame {
   QSlider* FTrackBar;
   bool FUpdating = false;
   bool FUserChanged = false;
+  // The value the owner set, kept until the user moves the bar; the bar
+  // holds it unless it lies outside the range.
+  std::optional<int> FValueSet;
 };
 
 }  // namespace qvlgui

@@ -1,4 +1,5 @@
-// The attribute row: value set by its owner (clipped, silent), value moved
+// The attribute row: value set by its owner (kept and marked when outside
+// the range, silent), value moved
 // by the user (keys and mouse, with one notification per change), whether
 // the user moved it, and the highlight that follows the focus.
 #include <QApplication>
@@ -44,8 +45,9 @@ class AttributeRowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void settingValueClipsIntoTheRange_data();
-  void settingValueClipsIntoTheRange();
+  void settingValueKeepsItAndMarksItOutsideTheRange_data();
+  void settingValueKeepsItAndMarksItOutsideTheRange();
+  void movingTheBarReplacesAValueOutsideTheRange();
   void settingTheSameValueRefreshesSilently();
   void keysStepTheValueAndNotifyOncePerChange_data();
   void keysStepTheValueAndNotifyOncePerChange();
@@ -54,33 +56,65 @@ class AttributeRowTest : public QObject {
   void focusHighlightMovesBetweenRows();
 };
 
-void AttributeRowTest::settingValueClipsIntoTheRange_data() {
+void AttributeRowTest::settingValueKeepsItAndMarksItOutsideTheRange_data() {
   QTest::addColumn<int>("min");
   QTest::addColumn<int>("max");
   QTest::addColumn<int>("value");
-  QTest::addColumn<int>("shown");
-  QTest::newRow("above 99") << 0 << 99 << 110 << 99;
-  QTest::newRow("large values keep 110") << 0 << 127 << 110 << 110;
-  QTest::newRow("above 127") << 0 << 127 << 200 << 127;
-  QTest::newRow("below min") << 0 << 99 << -3 << 0;
-  QTest::newRow("inside") << 0 << 99 << 57 << 57;
+  QTest::addColumn<int>("bar");
+  QTest::addColumn<QString>("hint");
+  QTest::newRow("above 99") << 0 << 99 << 110 << 99 << "110 is above the range 0..99; it stays stored until the bar is moved";
+  QTest::newRow("large values hold 110") << 0 << 127 << 110 << 110 << "";
+  QTest::newRow("above 127") << 0 << 127 << 200 << 127 << "200 is above the range 0..127; it stays stored until the bar is moved";
+  QTest::newRow("below min") << 0 << 99 << -3 << 0 << "-3 is below the range 0..99; it stays stored until the bar is moved";
+  QTest::newRow("inside") << 0 << 99 << 57 << 57 << "";
 }
 
-void AttributeRowTest::settingValueClipsIntoTheRange() {
+void AttributeRowTest::settingValueKeepsItAndMarksItOutsideTheRange() {
   QFETCH(int, min);
   QFETCH(int, max);
   QFETCH(int, value);
-  QFETCH(int, shown);
+  QFETCH(int, bar);
+  QFETCH(QString, hint);
   AttributeRow row;
   row.SetMin(min);
   row.SetMax(max);
   int notified = 0;
   row.OnChange = [&notified](AttributeRow*) { ++notified; };
   row.SetValue(value);
-  QCOMPARE(row.Value(), shown);
-  QCOMPARE(row.ValueLabel()->text(), QString::number(shown));
+  QCOMPARE(row.Value(), value);
+  QCOMPARE(row.TrackBar()->value(), bar);
+  QCOMPARE(row.ValueLabel()->text(), QString::number(value));
+  QCOMPARE(row.OutsideRange(), !hint.isEmpty());
+  QCOMPARE(row.ValueLabel()->toolTip(), hint);
+  QCOMPARE(row.TrackBar()->toolTip(), hint);
+  const QColor text = row.ValueLabel()->palette().color(QPalette::WindowText);
+  QCOMPARE(text != row.NameLabel()->palette().color(QPalette::WindowText), !hint.isEmpty());
   QCOMPARE(notified, 0);
   QVERIFY(!row.UserChanged());
+}
+
+void AttributeRowTest::movingTheBarReplacesAValueOutsideTheRange() {
+  ShownRow shown;
+  QVERIFY(shown.Ready);
+  AttributeRow* row = shown.Row;
+  row->SetValue(110);
+  // At the end of the range the bar cannot go further: the value stays.
+  QTest::keyClick(row->TrackBar(), Qt::Key_Right);
+  QCOMPARE(row->Value(), 110);
+  QVERIFY(!row->UserChanged());
+  QTest::keyClick(row->TrackBar(), Qt::Key_Left);
+  QCOMPARE(shown.Reported, QList<int>{98});
+  QCOMPARE(row->Value(), 98);
+  QCOMPARE(row->ValueLabel()->text(), QStringLiteral("98"));
+  QVERIFY(!row->OutsideRange());
+  QVERIFY(row->ValueLabel()->toolTip().isEmpty());
+  QVERIFY(row->UserChanged());
+  // A range that comes to hold the owner's value shows it plainly.
+  row->SetValue(110);
+  row->SetMax(127);
+  QCOMPARE(row->TrackBar()->value(), 110);
+  QVERIFY(!row->OutsideRange());
+  QVERIFY(row->ValueLabel()->toolTip().isEmpty());
 }
 
 void AttributeRowTest::settingTheSameValueRefreshesSilently() {
@@ -157,9 +191,12 @@ void AttributeRowTest::userChangedTellsUserMovesFromOwnerSets() {
   AttributeRow* row = shown.Row;
   row->SetValue(99);
   QVERIFY(!row->UserChanged());
-  // A narrower range that moves the bar is the owner's doing, not the user's.
+  // A narrower range that moves the bar is the owner's doing, not the
+  // user's; the owner's value stays the row's.
   row->SetMax(80);
-  QCOMPARE(row->Value(), 80);
+  QCOMPARE(row->TrackBar()->value(), 80);
+  QCOMPARE(row->Value(), 99);
+  QVERIFY(row->OutsideRange());
   QVERIFY(!row->UserChanged());
   QTest::keyClick(row->TrackBar(), Qt::Key_Left);
   QVERIFY(row->UserChanged());

@@ -204,8 +204,8 @@ class PlayerEditorTest : public QObject {
   void listsAndHeaderFollowTheStoredCodes();
   void ageCountsQuarterDayYears_data();
   void ageCountsQuarterDayYears();
-  void attributeRowsClipButKeepUntouchedValues_data();
-  void attributeRowsClipButKeepUntouchedValues();
+  void attributeRowsShowAndKeepUntouchedValues_data();
+  void attributeRowsShowAndKeepUntouchedValues();
   void fourthQuarterComebackBoxStandsForAbility29();
   void cancelLeavesThePlayerUntouched_data();
   void cancelLeavesThePlayerUntouched();
@@ -438,21 +438,21 @@ void PlayerEditorTest::ageCountsQuarterDayYears() {
   QVERIFY(ran);
 }
 
-void PlayerEditorTest::attributeRowsClipButKeepUntouchedValues_data() {
+void PlayerEditorTest::attributeRowsShowAndKeepUntouchedValues_data() {
   QTest::addColumn<bool>("large");
   QTest::addColumn<int>("key");
-  QTest::addColumn<int>("shown");
+  QTest::addColumn<bool>("outside");
   QTest::addColumn<int>("stored");
-  QTest::newRow("0-99, untouched") << false << 0 << 99 << 110;
-  QTest::newRow("0-99, moved down") << false << int(Qt::Key_Left) << 99 << 98;
-  QTest::newRow("0-127, untouched") << true << 0 << 110 << 110;
-  QTest::newRow("0-127, moved up") << true << int(Qt::Key_Right) << 110 << 111;
+  QTest::newRow("0-99, untouched") << false << 0 << true << 110;
+  QTest::newRow("0-99, moved down") << false << int(Qt::Key_Left) << true << 98;
+  QTest::newRow("0-127, untouched") << true << 0 << false << 110;
+  QTest::newRow("0-127, moved up") << true << int(Qt::Key_Right) << false << 111;
 }
 
-void PlayerEditorTest::attributeRowsClipButKeepUntouchedValues() {
+void PlayerEditorTest::attributeRowsShowAndKeepUntouchedValues() {
   QFETCH(bool, large);
   QFETCH(int, key);
-  QFETCH(int, shown);
+  QFETCH(bool, outside);
   QFETCH(int, stored);
   Players players(1);
   Player& player = players[0];
@@ -465,8 +465,10 @@ void PlayerEditorTest::attributeRowsClipButKeepUntouchedValues() {
         AttributeRow* row = editor.AttributeRowAt(5);
         QCOMPARE(row->Max(), large ? 127 : 99);
         QCOMPARE(row->Min(), 0);
-        QCOMPARE(row->Value(), shown);
-        QCOMPARE(row->ValueLabel()->text(), QString::number(shown));
+        // The stored number shows, marked when the range does not hold it.
+        QCOMPARE(row->Value(), 110);
+        QCOMPARE(row->ValueLabel()->text(), QStringLiteral("110"));
+        QCOMPARE(row->OutsideRange(), outside);
         if (key) QTest::keyClick(row->TrackBar(), Qt::Key(key));
         Accept(editor);
       },
