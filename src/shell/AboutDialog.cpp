@@ -206,7 +206,7 @@ QWidget* AboutDialog::BuildTextColumn() {
   FOperatingSystem->setTextInteractionFlags(Qt::TextSelectableByMouse);
   FMemory = NamedLabel("Memory", QString(), text);
   auto* memoryLine = new QHBoxLayout;
-  memoryLine->addWidget(NamedLabel("MemoryCaption", QStringLiteral("Memory Available to Windows:"), text));
+  memoryLine->addWidget(NamedLabel("MemoryCaption", QString::fromStdString(util::MemoryCaption()), text));
   memoryLine->addWidget(FMemory);
   memoryLine->addStretch();
 

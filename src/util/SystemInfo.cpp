@@ -218,6 +218,22 @@ MemoryInfo GetMemoryInfo() {
   return info;
 }
 
+std::string SystemFamilyName() {
+#if defined(_WIN32)
+  return "Windows";
+#elif defined(__APPLE__)
+  return "macOS";
+#elif defined(__linux__)
+  return "Linux";
+#else
+  struct utsname u {};
+  if (uname(&u) == 0 && u.sysname[0] != '\0') return u.sysname;
+  return "the system";
+#endif
+}
+
+std::string MemoryCaption() { return "Memory Available to " + SystemFamilyName() + ":"; }
+
 std::string FormatThousands(int64_t value, std::string_view separator) {
   const bool negative = value < 0;
   const uint64_t magnitude = negative ? uint64_t{0} - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);

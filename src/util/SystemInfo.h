@@ -57,6 +57,14 @@ struct MemoryInfo {
 };
 MemoryInfo GetMemoryInfo();
 
+// The family of the operating system the program runs on, as users call it:
+// "Windows", "macOS", "Linux", or elsewhere the kernel's own name.
+std::string SystemFamilyName();
+
+// The about box's caption of the memory line, naming that system:
+// "Memory Available to Windows:", "Memory Available to Linux:".
+std::string MemoryCaption();
+
 // value with its digits grouped in threes by separator ("#,##" style).
 std::string FormatThousands(int64_t value, std::string_view separator);
 

@@ -51,7 +51,7 @@ void AboutTest::showsSystemAndMemoryLines() {
   QCOMPARE(Label(about, "ProgramKind")->text(), QStringLiteral("Editor"));
   QCOMPARE(Label(about, "ProgramName")->font().pixelSize(), 29);
   QVERIFY(Label(about, "ProgramName")->font().bold());
-  QCOMPARE(Label(about, "MemoryCaption")->text(), QStringLiteral("Memory Available to Windows:"));
+  QCOMPARE(Label(about, "MemoryCaption")->text(), QString::fromStdString(util::MemoryCaption()));
   QCOMPARE(Label(about, "OperatingSystem")->text(),
            QString::fromStdString(util::OperatingSystemLine(util::GetWindowsVersion())));
   const int64_t kb = util::GetMemoryInfo().TotalPhysKB;

@@ -66,6 +66,18 @@ TEST(GetFileVersion, ReadsTheBlockAProgramCarries) {
 #endif
 }
 
+TEST(SystemInfo, MemoryCaptionNamesTheSystemItRunsOn) {
+#if defined(_WIN32)
+  EXPECT_EQ(MemoryCaption(), "Memory Available to Windows:");
+#elif defined(__APPLE__)
+  EXPECT_EQ(MemoryCaption(), "Memory Available to macOS:");
+#elif defined(__linux__)
+  EXPECT_EQ(MemoryCaption(), "Memory Available to Linux:");
+#else
+  EXPECT_EQ(MemoryCaption(), "Memory Available to " + SystemFamilyName() + ":");
+#endif
+}
+
 TEST(SystemInfo, MemoryInKilobytesWithoutWrapping) {
   const MemoryInfo m = GetMemoryInfo();
   EXPECT_GT(m.TotalPhysKB, 0);
