@@ -5,19 +5,18 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>
 #include <vector>
 
 #include "data/Vocabularies.h"
+#include "util/ScreenFit.h"
 #include "util/UserDialogs.h"
 #include "util/ValidatedEdit.h"
 
@@ -196,7 +195,8 @@ void GlobalAttributeEditor::BuildTypeGroups() {
   rbPercentage->setObjectName(QStringLiteral("rbPercentage"));
   rbEqual = new QRadioButton(QStringLiteral("E&qual"));
   rbEqual->setObjectName(QStringLiteral("rbEqual"));
-  rbFixed = new QRadioButton(QStringLiteral("Fi&xed"));
+  // Alt+X is Exit's; Fixed takes its first letter.
+  rbFixed = new QRadioButton(QStringLiteral("&Fixed"));
   rbFixed->setObjectName(QStringLiteral("rbFixed"));
   rgType = RadioGroup(QStringLiteral("Type  "), {rbPercentage, rbEqual, rbFixed}, this);
   rgType->setObjectName(QStringLiteral("rgType"));
@@ -209,7 +209,7 @@ void GlobalAttributeEditor::BuildTypeGroups() {
 
   rbPlus = new QRadioButton(QStringLiteral("+ P&lus"));
   rbPlus->setObjectName(QStringLiteral("rbPlus"));
-  rbMinus = new QRadioButton(QStringLiteral("- &Minus"));
+  rbMinus = new QRadioButton(QStringLiteral("- Mi&nus"));
   rbMinus->setObjectName(QStringLiteral("rbMinus"));
   rgPlusMinus = RadioGroup(QStringLiteral("Add/Subtract "), {rbPlus, rbMinus}, this);
   rgPlusMinus->setObjectName(QStringLiteral("rgPlusMinus"));
@@ -223,7 +223,9 @@ void GlobalAttributeEditor::BuildLimitsGroup() {
   FLimitsGroupBox->setFixedHeight(70);
   lblMin = new QLabel(QStringLiteral("M&in"), FLimitsGroupBox);
   lblMin->setObjectName(QStringLiteral("lblMin"));
-  lblMax = new QLabel(QStringLiteral("M&ax"), FLimitsGroupBox);
+  // Each Alt key reaches one control: A is the attribute list's and X
+  // Exit's, so Max takes the M and Minus (above) its N.
+  lblMax = new QLabel(QStringLiteral("&Max"), FLimitsGroupBox);
   lblMax->setObjectName(QStringLiteral("lblMax"));
   MinValue = NumberBox(49, FLimitsGroupBox);
   MinValue->setObjectName(QStringLiteral("MinValue"));
@@ -438,14 +440,14 @@ bool GlobalAttributeEditor::ExecuteSelectedPlayers(const qvl::PlayerList& player
 }
 
 bool GlobalAttributeEditor::Execute() {
-  ShowCentred();
   exec();
   return FUpdated;
 }
 
-void GlobalAttributeEditor::ShowCentred() {
-  QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-  if (screen) move(screen->availableGeometry().center() - rect().center());
+// Centred on the screen it opens on, and wholly on it.
+void GlobalAttributeEditor::showEvent(QShowEvent* event) {
+  util::FitToScreen(this);
+  QDialog::showEvent(event);
 }
 
 qvl::UpdateType GlobalAttributeEditor::UpdateType() const {

@@ -30,6 +30,7 @@ class QLayout;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QShowEvent;
 class QWidget;
 
 namespace util {
@@ -77,6 +78,9 @@ class GlobalAttributeEditor : public QDialog {
   // Reset: no check marks, Fixed and Plus, empty boxes.
   void ResetSelections();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   // FormCreate builds the groups of controls and lays them out; the
   // controls keep their object names, by which tests find them.
@@ -98,7 +102,6 @@ class GlobalAttributeEditor : public QDialog {
   // in by one gap from the left edge.
   void ArrangeSelectedMode();
   void LoadAttributeNames();
-  void ShowCentred();
   bool Execute();
 
   void rgTypeClick();

@@ -8,13 +8,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStyle>
@@ -29,6 +27,7 @@
 #include "data/Vocabularies.h"
 #include "data/Errors.h"
 #include "editors/AttributeRow.h"
+#include "util/ScreenFit.h"
 #include "util/UserDialogs.h"
 
 namespace qvlgui {
@@ -53,6 +52,9 @@ constexpr int RowLeft = 75, RowTop = 16, RowStep = 29, RowWidth = AttributeRow::
 // Ability boxes on the Abilities tab: a box needs 121 pixels of the line,
 // is 137 wide and the next one starts 140 further right; a line is 20 high.
 constexpr int AbilityMargin = 8, AbilityNeeds = 121, AbilityWidth = 137, AbilityStep = 140, AbilityLine = 20;
+
+// The most characters a closed list box makes room for.
+constexpr qsizetype LongestClosedItem = 10;
 
 // The range of the date box; a player without a (valid) birth date shows
 // the day before it, which the box writes as nothing.
@@ -239,6 +241,23 @@ class HeaderCard : public QWidget {
   }
 };
 
+// Fills page with a borderless scroll area and returns the widget inside
+// it, which the page's controls go on: at the design size it shows whole,
+// on a screen too small for the dialog it scrolls.
+QWidget* ScrolledPage(QWidget* page, const char* name) {
+  auto* scroll = new QScrollArea(page);
+  scroll->setObjectName(QString::fromLatin1(name) + QStringLiteral("Scroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  auto* contents = new QWidget;
+  contents->setObjectName(QString::fromLatin1(name) + QStringLiteral("Contents"));
+  scroll->setWidget(contents);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(scroll);
+  return contents;
+}
+
 QLabel* HeaderLabel(QWidget* parent, const char* name, const QSize& size, bool onWhite, int pixels,
                     Qt::Alignment alignment) {
   auto* label = new QLabel(parent);
@@ -284,9 +303,13 @@ void PlayerEditorDialog::FormCreate(qvl::AttributeRange range, const std::string
   BuildGeneralTab();
   BuildAttributeRows(range, attributeNameFile);
   BuildAbilityBoxes();
+}
 
-  QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-  if (screen) move(screen->availableGeometry().center() - rect().center());
+// Centred on the screen it opens on, and no larger than that screen: on a
+// small screen or at a large scale the pages scroll and the buttons stay.
+void PlayerEditorDialog::showEvent(QShowEvent* event) {
+  util::FitToScreen(this);
+  QDialog::showEvent(event);
 }
 
 // The header card above the pages, the button panel below them.
@@ -399,9 +422,10 @@ void PlayerEditorDialog::BuildButtons() {
 }
 
 void PlayerEditorDialog::BuildGeneralTab() {
-  playerGB = new QGroupBox(QStringLiteral("General"), tsGeneral);
+  QWidget* contents = ScrolledPage(tsGeneral, "General");
+  playerGB = new QGroupBox(QStringLiteral("General"), contents);
   playerGB->setObjectName(QStringLiteral("playerGB"));
-  gbEquipment = new QGroupBox(QStringLiteral("Equipment"), tsGeneral);
+  gbEquipment = new QGroupBox(QStringLiteral("Equipment"), contents);
   gbEquipment->setObjectName(QStringLiteral("gbEquipment"));
   auto* generalGrid = new QGridLayout(playerGB);
   auto* equipmentGrid = new QGridLayout(gbEquipment);
@@ -430,7 +454,7 @@ void PlayerEditorDialog::BuildGeneralTab() {
   for (QGridLayout* grid : {generalGrid, equipmentGrid})
     for (int column = 1; column < grid->columnCount(); column += 2) grid->setColumnStretch(column, 1);
 
-  auto* page = new QVBoxLayout(tsGeneral);
+  auto* page = new QVBoxLayout(contents);
   page->setContentsMargins(6, 4, 6, 6);
   page->setSpacing(6);
   page->addWidget(playerGB);
@@ -479,11 +503,15 @@ QWidget* PlayerEditorDialog::BuildListBox(const EditorField& field, FieldState& 
     longest = std::max(longest, text.size());
     list->addItem(text, value);
   }
-  // The box is as wide as its own items need: an extra item for a
-  // stored value outside the list must not push the grid apart (its
-  // full text shows in the drop-down list).
+  // The box is as wide as its own items need, up to LongestClosedItem
+  // characters: an extra item for a stored value outside the list must
+  // not push the grid apart, and three columns of the longest equipment
+  // names would not fit the page. A longer text is shortened in the closed
+  // box and shows whole in the drop-down list.
+  // The items have no icons: no room is kept for one.
   list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  list->setMinimumContentsLength(static_cast<int>(longest));
+  list->setIconSize(QSize(0, 0));
+  list->setMinimumContentsLength(static_cast<int>(std::min(longest, LongestClosedItem)));
   // activated comes from the user's picks alone, never from code.
   connect(list, &QComboBox::activated, this, [&state] { state.Changed = true; });
   return list;
@@ -562,14 +590,15 @@ int PlayerEditorDialog::AbilitiesTabWidth() const {
 // width holds.
 void PlayerEditorDialog::BuildAbilityBoxes() {
   const int perLine = std::max(1, (AbilitiesTabWidth() - AbilityMargin - AbilityNeeds) / AbilityStep + 1);
-  auto* grid = new QGridLayout(tsAbilities);
+  QWidget* contents = ScrolledPage(tsAbilities, "Abilities");
+  auto* grid = new QGridLayout(contents);
   grid->setContentsMargins(AbilityMargin, AbilityMargin, 0, 0);
   grid->setHorizontalSpacing(AbilityStep - AbilityWidth);
   grid->setVerticalSpacing(1);
   FAbilityBoxes.reserve(qvl::kAbilityCount);
   FAbilityChanged.assign(qvl::kAbilityCount, false);
   for (int k = 0; k <= qvl::MaxAbilityIndex; ++k) {
-    auto* box = new QCheckBox(FromView(qvl::AbilityCaption(k)), tsAbilities);
+    auto* box = new QCheckBox(FromView(qvl::AbilityCaption(k)), contents);
     box->setObjectName(QStringLiteral("cbAbility%1").arg(k));
     box->setFixedSize(AbilityWidth, AbilityLine - 1);
     // clicked comes from the user alone (mouse or space), never from code.
@@ -580,6 +609,9 @@ void PlayerEditorDialog::BuildAbilityBoxes() {
   // The rest of the page stays empty at the right and the bottom.
   grid->setColumnStretch(perLine, 1);
   grid->setRowStretch((qvl::kAbilityCount + perLine - 1) / perLine, 1);
+  // The boxes hold their places before the page first shows (its scroll
+  // area sizes it only then).
+  contents->resize(contents->minimumSizeHint());
   grid->activate();
 }
 

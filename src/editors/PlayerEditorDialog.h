@@ -36,6 +36,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
+class QShowEvent;
 class QSpinBox;
 class QTabWidget;
 
@@ -78,6 +79,9 @@ class PlayerEditorDialog : public QDialog {
 
   AttributeRow* AttributeRowAt(int number) const;  // 1..31
   QCheckBox* AbilityBox(int index) const;           // 0..73
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   // What the dialog knows about one field's box.

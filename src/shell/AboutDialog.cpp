@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -11,9 +10,9 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRadialGradient>
-#include <QScreen>
 #include <QVBoxLayout>
 
+#include "util/ScreenFit.h"
 #include "util/SystemInfo.h"
 
 namespace qvlgui {
@@ -164,9 +163,13 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   // 450 x 355 as designed; a wide system font widens the box rather than
   // cut the memory line short.
   setFixedSize(QSize(450, 355).expandedTo(minimumSizeHint()));
-  QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-  if (screen) move(screen->availableGeometry().center() - rect().center());
   FOKButton->setFocus();
+}
+
+// Centred on the screen it opens on, and wholly on it.
+void AboutDialog::showEvent(QShowEvent* event) {
+  util::FitToScreen(this);
+  QDialog::showEvent(event);
 }
 
 QWidget* AboutDialog::BuildLogo(QWidget* parent) {

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QPushButton;
+class QShowEvent;
 
 namespace qvlgui {
 
@@ -13,8 +14,8 @@ class AboutDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // Builds the box centred on the screen of parent and fills the operating
-  // system and memory lines (FormCreate).
+  // Builds the box and fills the operating system and memory lines
+  // (FormCreate); it shows centred on the screen of parent.
   explicit AboutDialog(QWidget* parent = nullptr);
 
   // The number after "Version" and the rights notice below it.
@@ -25,6 +26,9 @@ class AboutDialog : public QDialog {
   // "ProgramName", "ProgramKind", "VersionCaption", "VersionNumber",
   // "RightsNotice", "OperatingSystem", "MemoryCaption", "Memory",
   // "OKButton"; the picture strip along the left edge is "PictureStrip".
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   QWidget* BuildLogo(QWidget* parent);

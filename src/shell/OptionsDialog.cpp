@@ -4,19 +4,18 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "shell/Options.h"
+#include "util/ScreenFit.h"
 #include "util/UserDialogs.h"
 
 namespace qvlgui {
@@ -76,8 +75,12 @@ OptionsDialog::OptionsDialog(Options& options, QWidget* parent)
 
   // 335 x 194 is the designed size; larger fonts get what they need.
   setFixedSize(sizeHint().expandedTo(QSize(335, 194)));
-  QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-  if (screen) move(screen->availableGeometry().center() - rect().center());
+}
+
+// Centred on the screen it opens on, and wholly on it.
+void OptionsDialog::showEvent(QShowEvent* event) {
+  util::FitToScreen(this);
+  QDialog::showEvent(event);
 }
 
 QWidget* OptionsDialog::BuildGeneralPage() {

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QShowEvent;
 class QUrl;
 class QWidget;
 
@@ -19,7 +20,7 @@ class OptionsDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // A dialog on options, centred on the screen of parent.
+  // A dialog on options; it shows centred on the screen of parent.
   explicit OptionsDialog(Options& options, QWidget* parent = nullptr);
 
   // Shows the flags, runs the dialog modally and copies the boxes back
@@ -34,6 +35,9 @@ class OptionsDialog : public QDialog {
   // The boxes are "cbLargeValues" and "cbAutoBackup", the folder box
   // "edBackupFolder" with its button "btnOpenBackupFolder", the buttons
   // "btnOK" and "btnCancel".
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   QWidget* BuildGeneralPage();

@@ -666,7 +666,7 @@ void GlobalEditorTest::allPlayersLayout() {
   QCOMPARE((QStringList{Ui(editor).rbPercentage->text(), Ui(editor).rbEqual->text(), Ui(editor).rbFixed->text(),
                         Ui(editor).rbPlus->text(), Ui(editor).rbMinus->text(), Ui(editor).lblMin->text(), Ui(editor).lblMax->text(),
                         Ui(editor).btnModify->text(), Ui(editor).btnReset->text(), Ui(editor).sbExit->text()}),
-           (QStringList{"Percenta&ge", "E&qual", "Fi&xed", "+ P&lus", "- &Minus", "M&in", "M&ax", "&Update", "&Reset",
+           (QStringList{"Percenta&ge", "E&qual", "&Fixed", "+ P&lus", "- Mi&nus", "M&in", "&Max", "&Update", "&Reset",
                         "E&xit"}));
 
   QStringList positions{QStringLiteral("All Positions")};

@@ -4,6 +4,7 @@
 // no place for, missing birth dates, several players at once, and an
 // attribute name file that cannot name every row.
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -875,9 +878,17 @@ void PlayerEditorTest::layoutFollowsTheDesign() {
   }
   QCOMPARE(editor->AbilityBox(qvl::MaxAbilityIndex)->pos(), QPoint(148, 8 + 18 * 20));
 
-  // Every caption fits its place once shown.
+  // Every caption fits its place once shown, and at the design size only
+  // the attribute rows need to scroll, and only downwards.
   editor->show();
   QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+  for (const char* name : {"GeneralScroll", "FScrollbox", "AbilitiesScroll"}) {
+    auto* page = Find<QScrollArea>(*editor, name);
+    Ui(*editor).FPageControl->setCurrentWidget(page->parentWidget());
+    QApplication::processEvents();
+    QVERIFY2(!page->horizontalScrollBar()->isVisible(), name);
+    QCOMPARE(page->verticalScrollBar()->isVisible(), page == Find<QScrollArea>(*editor, "FScrollbox"));
+  }
   for (int k = 0; k <= qvl::MaxAbilityIndex; ++k) {
     QCheckBox* box = editor->AbilityBox(k);
     QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(box->text()));
