@@ -17,9 +17,7 @@ const QString kVersion = QStringLiteral("1");
 const qvl::GridColumn& ColumnOf(int item) { return qvl::GridColumns()[static_cast<size_t>(item)]; }
 const qvl::GridBand& BandOf(int band) { return qvl::GridBands()[static_cast<size_t>(band)]; }
 
-QString Latin1(std::string_view text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString Latin1(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
 
 // Items by key and bands by caption, as the text names them.
 int ItemOfKey(const QString& key) {
@@ -133,7 +131,8 @@ QString GridLayoutState::ToText() const {
     if (!BandShown[static_cast<size_t>(band.Index)]) hidden.append(Latin1(band.Caption));
   if (!hidden.isEmpty()) parts.append(QStringLiteral("hiddenbands=") + hidden.join(QLatin1Char(',')));
   if (SortItem >= 0 && SortItem < kGridColumnCount)
-    parts.append(QStringLiteral("sort=%1:%2").arg(Latin1(ColumnOf(SortItem).Name), QLatin1String(SortDescending ? "d" : "a")));
+    parts.append(
+        QStringLiteral("sort=%1:%2").arg(Latin1(ColumnOf(SortItem).Name), QLatin1String(SortDescending ? "d" : "a")));
   QString text = parts.join(QLatin1Char(';'));
   if (!Groups.isEmpty()) {
     QString groups = QStringLiteral(";group=");

@@ -55,9 +55,10 @@ QColor GroupByBox::HintColor() const {
   // From half way between text and background towards the text colour.
   for (int step = 10; step <= 20; ++step) {
     const double t = step / 20.0;
-    const QColor mixed = QColor::fromRgbF(static_cast<float>(background.redF() + (text.redF() - background.redF()) * t),
-                                          static_cast<float>(background.greenF() + (text.greenF() - background.greenF()) * t),
-                                          static_cast<float>(background.blueF() + (text.blueF() - background.blueF()) * t));
+    const QColor mixed =
+        QColor::fromRgbF(static_cast<float>(background.redF() + (text.redF() - background.redF()) * t),
+                         static_cast<float>(background.greenF() + (text.greenF() - background.greenF()) * t),
+                         static_cast<float>(background.blueF() + (text.blueF() - background.blueF()) * t));
     if (ContrastRatio(mixed, background) >= kReadable) return mixed;
   }
   // A palette whose text colour is itself too close to the background.

@@ -577,11 +577,11 @@ void PlayerGrid::Private::ShowHeaderMenu(GridView* view, const QPoint& pos) {
   if (IsItem(item)) {
     const bool sorted = FProxy->sortColumn() == item;
     QAction* ascending = menu->addAction(QStringLiteral("Sort &Ascending"), FGrid,
-                                        [this, item] { FGrid->SortByColumn(item, Qt::AscendingOrder); });
+                                         [this, item] { FGrid->SortByColumn(item, Qt::AscendingOrder); });
     ascending->setCheckable(true);
     ascending->setChecked(sorted && FProxy->sortOrder() == Qt::AscendingOrder);
     QAction* descending = menu->addAction(QStringLiteral("Sort &Descending"), FGrid,
-                                         [this, item] { FGrid->SortByColumn(item, Qt::DescendingOrder); });
+                                          [this, item] { FGrid->SortByColumn(item, Qt::DescendingOrder); });
     descending->setCheckable(true);
     descending->setChecked(sorted && FProxy->sortOrder() == Qt::DescendingOrder);
     menu->addAction(QStringLiteral("&Clear Sorting"), FGrid, [this] { FGrid->SortByColumn(-1, Qt::AscendingOrder); })
@@ -592,7 +592,7 @@ void PlayerGrid::Private::ShowHeaderMenu(GridView* view, const QPoint& pos) {
   }
   menu->addAction(QStringLiteral("&Ungroup"), FGrid, [this] { FGrid->UngroupAll(); })->setEnabled(!grouped.isEmpty());
   QAction* box = menu->addAction(QStringLiteral("Show Group &By Box"), FGrid,
-                                [this](bool checked) { FGrid->SetGroupByBoxVisible(checked); });
+                                 [this](bool checked) { FGrid->SetGroupByBoxVisible(checked); });
   box->setCheckable(true);
   box->setChecked(FGrid->IsGroupByBoxVisible());
   menu->addSeparator();
@@ -616,9 +616,9 @@ void PlayerGrid::Private::ShowChipMenu(int item, const QPoint& globalPos) {
   menu->setObjectName(QStringLiteral("ChipMenu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->addAction(QStringLiteral("Sort &Ascending"), FGrid,
-                 [this, item] { FGrid->SortByColumn(item, Qt::AscendingOrder); });
+                  [this, item] { FGrid->SortByColumn(item, Qt::AscendingOrder); });
   menu->addAction(QStringLiteral("Sort &Descending"), FGrid,
-                 [this, item] { FGrid->SortByColumn(item, Qt::DescendingOrder); });
+                  [this, item] { FGrid->SortByColumn(item, Qt::DescendingOrder); });
   menu->addSeparator();
   menu->addAction(QStringLiteral("&Ungroup"), FGrid, [this, item] { FGrid->UngroupColumn(item); });
   menu->popup(globalPos);
@@ -649,7 +649,8 @@ void PlayerGrid::Private::ShowFilterPopup(int item, const QPoint& globalPos) {
   action->setDefaultWidget(list);
   menu->addAction(action);
   menu->addSeparator();
-  QAction* clear = menu->addAction(QStringLiteral("&Clear Filter"), FGrid, [this, item] { FGrid->ClearColumnFilter(item); });
+  QAction* clear =
+      menu->addAction(QStringLiteral("&Clear Filter"), FGrid, [this, item] { FGrid->ClearColumnFilter(item); });
   clear->setObjectName(QStringLiteral("ClearFilterAction"));
   clear->setEnabled(!chosen.isEmpty());
 
@@ -777,8 +778,9 @@ void PlayerGrid::Private::UpdateColumnCommands() {
       ->setEnabled(FProxy->sortColumn() >= 0);
 
   FFilterMenu->clear();
-  FFilterMenu->addAction(column ? QStringLiteral("&Filter by %1...").arg(caption) : QStringLiteral("&Filter..."), FGrid,
-                         [this, item] { FGrid->ShowFilterDropDown(item); })
+  FFilterMenu
+      ->addAction(column ? QStringLiteral("&Filter by %1...").arg(caption) : QStringLiteral("&Filter..."), FGrid,
+                  [this, item] { FGrid->ShowFilterDropDown(item); })
       ->setEnabled(column);
   FFilterMenu->addAction(QStringLiteral("&Clear Filter"), FGrid, [this, item] { FGrid->ClearColumnFilter(item); })
       ->setEnabled(column && !FProxy->ColumnFilter(item).isEmpty());
@@ -786,8 +788,9 @@ void PlayerGrid::Private::UpdateColumnCommands() {
       ->setEnabled(!FProxy->FilteredColumns().isEmpty());
 
   FGroupMenu->clear();
-  FGroupMenu->addAction(column ? QStringLiteral("&Group by %1").arg(caption) : QStringLiteral("&Group"), FGrid,
-                        [this, item] { FGrid->GroupByColumn(item); })
+  FGroupMenu
+      ->addAction(column ? QStringLiteral("&Group by %1").arg(caption) : QStringLiteral("&Group"), FGrid,
+                  [this, item] { FGrid->GroupByColumn(item); })
       ->setEnabled(column && item != qvl::kPlayerItem && !grouped.contains(item));
   FGroupMenu->addAction(QStringLiteral("Ungroup &All"), FGrid, [this] { FGrid->UngroupAll(); })
       ->setEnabled(!grouped.isEmpty());
@@ -1107,7 +1110,8 @@ void PlayerGrid::ShowColumnChooser() {
   // the arrow keys move and Space shows or hides a column.
   if (menu->actions().isEmpty()) return;
   menu->setActiveAction(menu->actions().front());
-  if (auto* columns = menu->findChild<QListWidget*>(QStringLiteral("ColumnList"))) columns->setFocus(Qt::PopupFocusReason);
+  if (auto* columns = menu->findChild<QListWidget*>(QStringLiteral("ColumnList")))
+    columns->setFocus(Qt::PopupFocusReason);
 }
 
 void PlayerGrid::FocusFirstRow() {

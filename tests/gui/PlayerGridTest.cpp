@@ -8,8 +8,8 @@
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QListWidget>
-#include <QMimeData>
 #include <QMenu>
+#include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -21,8 +21,8 @@
 #include <memory>
 
 #include "data/GridColumns.h"
-#include "data/SaveFile.h"
 #include "data/RecordLayout.h"
+#include "data/SaveFile.h"
 #include "grid/GridHeader.h"
 #include "grid/GridLayoutState.h"
 #include "grid/GridRoles.h"
@@ -1101,10 +1101,11 @@ void PlayerGridTest::bandCaptionsRepaintWhole() {
     QWidget* viewport = header->viewport();
     const QPoint at = viewport->mapTo(viewport->window(), QPoint(0, 0));
     const QRect bandRow(0, 0, viewport->width(), header->BandRowHeight());
-    const QImage shown = viewport->screen()
-                             ->grabWindow(viewport->window()->winId(), at.x(), at.y(), bandRow.width(), bandRow.height())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
+    const QImage shown =
+        viewport->screen()
+            ->grabWindow(viewport->window()->winId(), at.x(), at.y(), bandRow.width(), bandRow.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     const QImage fresh = viewport->grab(bandRow).toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY2(shown == fresh, when);
   };

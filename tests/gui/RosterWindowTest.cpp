@@ -1,8 +1,8 @@
 // The roster window driven for real: opening files into the MDI area, the
 // player count, selection and status text, saving, and the close question.
 #include <QFile>
-#include <QMdiArea>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScrollArea>
@@ -14,9 +14,9 @@
 #include "data/DemoSave.h"
 #include "data/Errors.h"
 #include "data/GridColumns.h"
+#include "grid/PlayerGrid.h"
 #include "shell/Options.h"
 #include "shell/RosterWindow.h"
-#include "grid/PlayerGrid.h"
 #include "support/DemoFiles.h"
 #include "support/SaveFixture.h"
 #include "support/ScriptedDialogs.h"
