@@ -2,12 +2,13 @@
 // user is running, the files named on the command line go to it and this
 // launch ends. Otherwise the options are read, then the main window and the
 // image module come up in that order; the files named on the command line
-// open once the window shows, and later launches hand theirs over. When the
-// last window has closed the options file is written.
+// open before the window shows, and later launches hand theirs over. When
+// the last window has closed the options file is written. The web browser
+// of the donation page is a program of its own, started on first use, so
+// nothing here prepares for it.
 #include <QApplication>
 #include <QFileInfo>
 #include <QFileOpenEvent>
-#include <QTimer>
 
 #include "data/FileIO.h"
 #include "shell/CommandImages.h"
@@ -51,7 +52,6 @@ int main(int argc, char* argv[]) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvale Editor"));
-  QApplication::setWindowIcon(ProgramIcon());
 
   // Relative names mean this launch's working folder, which a running
   // editor does not share.
@@ -72,11 +72,15 @@ int main(int argc, char* argv[]) {
     mainForm.SetDonationWindow(&donateForm);
     FileOpenFilter fileOpen(mainForm);
     app.installEventFilter(&fileOpen);
-    mainForm.show();
     mainForm.ListenForOtherLaunches(serverName);
-
-    if (!fileNames.isEmpty())
-      QTimer::singleShot(0, &mainForm, [&mainForm, fileNames] { mainForm.OpenFiles(fileNames); });
+    // The files named on the command line open before the window first
+    // shows, so that it appears once, with them, rather than empty first
+    // and then again. A file that fails says so before the window shows.
+    if (!fileNames.isEmpty()) mainForm.OpenFiles(fileNames);
+    mainForm.show();
+    // Windows without a parent (and the desktop) show the main window's
+    // icon, drawn once.
+    QApplication::setWindowIcon(mainForm.windowIcon());
 
     exitCode = QApplication::exec();
     app.removeEventFilter(&fileOpen);
