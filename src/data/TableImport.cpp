@@ -53,7 +53,7 @@ class Planner {
       if (caption.empty()) continue;  // a column a spreadsheet added; only its cells are looked at
       const TableColumn* column = FindTableColumn(caption);
       if (!column) {
-        Problem(line, "unknown column " + Quoted(caption) + " (the columns are those of qvl list --format csv)");
+        Problem(line, "unknown column " + Quoted(caption));
       } else if (std::ranges::find(FColumns, column) != FColumns.end()) {
         Problem(line, "column " + caption + " is named twice");
       } else {

@@ -15,6 +15,7 @@
 
 #include "cli/QvlRun.h"
 #include "data/RecordLayout.h"
+#include "data/XlsxWriter.h"
 #include "support/ReadBack.h"
 #include "support/SaveFixture.h"
 
@@ -134,7 +135,7 @@ TEST_F(CliTable, ProblemsAreListedTwentyAtMostAndTheSaveIsUntouched) {
   EXPECT_EQ(r.Code, 2);
   const auto lines = Lines(r.Err);
   ASSERT_EQ(lines.size(), 22u) << r.Err;
-  EXPECT_EQ(lines[0], "qvl: " + table + ": line 1: unknown column \"Foo\" (the columns are those of qvl list --format csv)");
+  EXPECT_EQ(lines[0], "qvl: " + table + ": line 1: unknown column \"Foo\"");
   EXPECT_EQ(lines[1], "qvl: " + table + ": line 3: Jersey value 200 does not fit (0..127)");
   EXPECT_EQ(lines[2], "qvl: " + table + ": line 4: slot 2 is given twice (first on line 3)");
   EXPECT_EQ(lines[20], "qvl: " + table + ": 5 more problems");
@@ -145,7 +146,7 @@ TEST_F(CliTable, ProblemsAreListedTwentyAtMostAndTheSaveIsUntouched) {
 
 TEST_F(CliTable, WorkbooksAndMissingTablesAreFileProblems) {
   const std::string book = (Dir / "book.xlsx").string();
-  ASSERT_EQ(Qvl({"export", Save, book, "--format", "xlsx"}).Code, 0);
+  WriteText(book, std::string("PK\x03\x04", 4) + "[Content_Types].xml");
   auto r = Qvl({"import", Save, book});
   EXPECT_EQ(r.Code, 1);
   EXPECT_EQ(r.Err, "qvl: " + book + ": it is a spreadsheet workbook, not a CSV table: save the sheet as CSV "
@@ -227,6 +228,11 @@ TEST_F(CliTable, DiffOfAnUnreadableFileExitsWithOne) {
 TEST_F(CliTable, XlsxExportHoldsEveryPlayerAndRefusesTheSaveAsOutput) {
   const std::string book = (Dir / "out.xlsx").string();
   auto r = Qvl({"export", Save, book, "--format", "xlsx"});
+  if (!XlsxWriterAvailable()) {
+    EXPECT_EQ(r.Code, 2);
+    EXPECT_EQ(r.Err, "qvl: " + Save + ": this build has no .xlsx export\n");
+    return;
+  }
   ASSERT_EQ(r.Code, 0) << r.Err;
   const auto read = test::ReadBack("xlsx", {book});
   ASSERT_TRUE(read.is_object());

@@ -113,9 +113,9 @@ TEST_F(TableImport, EveryProblemIsFoundOnItsLineAndBlocksTheImport) {
   const std::vector<ProblemCase> cases{
       {"", "line 1: the table is empty: its first line must name the columns, SlotIndex among them"},
       {"Jersey\n15\n", "line 1: no SlotIndex column: every row must name its player by slot"},
-      {"SlotIndex,Foo\n0,1\n", "line 1: unknown column \"Foo\" (the columns are those of qvl list --format csv)"},
+      {"SlotIndex,Foo\n0,1\n", "line 1: unknown column \"Foo\""},
       {"SlotIndex,AbilitiesText\n0,x\n",
-       "line 1: unknown column \"AbilitiesText\" (the columns are those of qvl list --format csv)"},
+       "line 1: unknown column \"AbilitiesText\""},
       {"SlotIndex,Jersey,Jersey\n0,1,2\n", "line 1: column Jersey is named twice"},
       {"SlotIndex,Jersey\n0,7.5\n", "line 2: Jersey: \"7.5\" is not a whole number"},
       {"SlotIndex,Jersey\n0,seven\n", "line 2: Jersey: \"seven\" is not a whole number"},
@@ -155,7 +155,7 @@ TEST_F(TableImport, EveryProblemOfATableIsListedInLineOrder) {
   std::vector<std::string> lines;
   for (const TableProblem& p : plan.Problems) lines.push_back(p.Describe());
   EXPECT_EQ(lines, (std::vector<std::string>{
-                       "line 1: unknown column \"Bar\" (the columns are those of qvl list --format csv)",
+                       "line 1: unknown column \"Bar\"",
                        "line 2: Jersey value 200 does not fit (0..127)",
                        "line 3: Jersey: \"x\" is not a whole number",
                        "line 4: slot 9 holds no player",
