@@ -28,6 +28,7 @@
 #include "grid/GridRoles.h"
 #include "grid/GroupByBox.h"
 #include "grid/PlayerGrid.h"
+#include "support/Mnemonics.h"
 #include "support/SaveFixture.h"
 
 using namespace qvlgui;
@@ -828,17 +829,9 @@ namespace {
 
 // Every menu, submenus included: no two commands share a mnemonic.
 void CheckMnemonics(const QMenu* menu) {
-  QMap<int, QString> seen;
-  for (const QAction* action : menu->actions()) {
-    if (action->isSeparator() || !action->isVisible()) continue;
-    const QKeySequence mnemonic = QKeySequence::mnemonic(action->text());
-    if (!mnemonic.isEmpty()) {
-      const int key = mnemonic[0].key();
-      QVERIFY2(!seen.contains(key), qPrintable(menu->objectName() + ": " + seen.value(key) + " / " + action->text()));
-      seen.insert(key, action->text());
-    }
-    if (action->menu()) CheckMnemonics(action->menu());
-  }
+  QCOMPARE(qvl::test::MnemonicClashes(qvl::test::Mnemonics(menu->actions())), QString());
+  for (const QAction* action : menu->actions())
+    if (action->menu() && action->isVisible()) CheckMnemonics(action->menu());
 }
 
 QMenu* ActivePopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
