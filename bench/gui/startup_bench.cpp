@@ -1,8 +1,8 @@
 // What starting the editor costs in windows: the main window with the image
-// module, and the same plus the hidden donation window the program creates
-// at start. The difference is what the donation window adds to every
-// start; its browser is not created (nor its module loaded) until the page
-// is first shown.
+// module, and the same plus the donation window the program creates at
+// start. The difference is what the donation window adds to every start;
+// its browser (a program of its own) is not started until the page is
+// first shown. bench/startup.sh measures whole starts of the program.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
