@@ -134,7 +134,9 @@ void GroupByBox::StartChipDrag(QToolButton* chip) {
   chip->setDown(false);
   auto* mime = new QMimeData;
   mime->setData(QString::fromLatin1(kGridGroupMimeType), QByteArray::number(item));
-  auto* drag = new QDrag(chip);
+  // The box, not the chip, is the drag's parent: a drop on the header
+  // ungroups, and so deletes the chip, before the drag has ended.
+  auto* drag = new QDrag(this);
   drag->setMimeData(mime);
   drag->setPixmap(chip->grab());
   drag->setHotSpot(FPressPos);
