@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -394,6 +395,18 @@ void PlayerGrid::Private::PlaceCustomizeButton() {
 
 bool PlayerGrid::Private::eventFilter(QObject* watched, QEvent* event) {
   if (FDestroying) return false;
+  if (event->type() == QEvent::KeyPress && watched->parent()) {
+    // In the column chooser Tab goes between its two lists; the menu
+    // around them would take it to its next command.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const QString other = watched->objectName() == QLatin1String("BandList")     ? QStringLiteral("ColumnList")
+                          : watched->objectName() == QLatin1String("ColumnList") ? QStringLiteral("BandList")
+                                                                                  : QString();
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !other.isEmpty()) {
+      if (auto* list = watched->parent()->findChild<QListWidget*>(other)) list->setFocus(Qt::TabFocusReason);
+      return true;
+    }
+  }
   switch (event->type()) {
     case QEvent::Resize:
     case QEvent::Show:
@@ -725,6 +738,8 @@ void PlayerGrid::Private::FillCustomizeMenu(QMenu* menu) {
     entry->setCheckState(FColumnShown[static_cast<size_t>(item)] ? Qt::Checked : Qt::Unchecked);
   }
   fitList(columns);
+  bands->installEventFilter(this);
+  columns->installEventFilter(this);
 
   connect(bands, &QListWidget::itemChanged, FGrid, [this](QListWidgetItem* entry) {
     FGrid->SetBandVisible(entry->data(Qt::UserRole).toInt(), entry->checkState() == Qt::Checked);
@@ -738,6 +753,7 @@ void PlayerGrid::Private::FillCustomizeMenu(QMenu* menu) {
   menu->addSeparator();
   menu->addAction(QStringLiteral("&Reset Layout"), FGrid, [this] { FGrid->ResetLayout(); })
       ->setObjectName(QStringLiteral("ResetLayoutAction"));
+  bands->setCurrentRow(0);
   columns->setCurrentRow(0);
 }
 

@@ -926,6 +926,16 @@ void PlayerGridTest::rowMenuSortsFiltersAndGroupsByTheCurrentColumn() {
   QVERIFY(FGrid->IsColumnVisible(listed));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   QVERIFY(!FGrid->IsColumnVisible(listed));
+  // Tab goes between the column list and the band list.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("BandList"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  QVERIFY(!FGrid->IsBandVisible(1));  // Info
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  QVERIFY(FGrid->IsBandVisible(1));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("ColumnList"));
   CloseAllPopups();
 
   // The mouse's menus have keys of their own too: the header's and a group
