@@ -401,7 +401,7 @@ bool PlayerGrid::Private::eventFilter(QObject* watched, QEvent* event) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     const QString other = watched->objectName() == QLatin1String("BandList")     ? QStringLiteral("ColumnList")
                           : watched->objectName() == QLatin1String("ColumnList") ? QStringLiteral("BandList")
-                                                                                  : QString();
+                                                                                 : QString();
     if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !other.isEmpty()) {
       if (auto* list = watched->parent()->findChild<QListWidget*>(other)) list->setFocus(Qt::TabFocusReason);
       return true;
