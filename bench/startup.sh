@@ -13,6 +13,7 @@
 #
 #   bench/startup.sh [RUNS]          (default 15)
 #   QVL_BUILD_DIR=build-rel bench/startup.sh
+#   QVL_STARTUP_RAW=1 bench/startup.sh   (also every run's figures)
 #
 # Builds what it needs in $QVL_BUILD_DIR (default: build, configured as a
 # Release build when it is new). Needs Xvfb (installed when missing).
