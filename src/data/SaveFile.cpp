@@ -83,22 +83,29 @@ void CheckPlayerForSave(const Player& player) {
 
 }  // namespace
 
-std::vector<int32_t> SaveFile::ChangedSlots() {
-  for (Player* player : Players) CheckPlayerForSave(*player);
-  std::vector<int32_t> changed;
+std::vector<SaveFile::ChangedRecord> SaveFile::EncodeChanged() const {
+  for (const Player* player : Players) CheckPlayerForSave(*player);
+  std::vector<ChangedRecord> changed;
   std::array<uint8_t, kRecordSize> loaded{};
-  std::array<uint8_t, kRecordSize> now{};
-  for (Player* player : Players) {
+  ChangedRecord now{};
+  for (const Player* player : Players) {
     // Bytes past the end of the loaded file read as zero, as at load.
     const size_t position = static_cast<size_t>(PlayerTableOffset) + static_cast<size_t>(player->SlotIndex) * kRecordSize;
     loaded.fill(0);
     if (position < FLoaded.size())
       std::memcpy(loaded.data(), FLoaded.data() + position, std::min<size_t>(kRecordSize, FLoaded.size() - position));
-    now = player->RawRecord;
-    EncodeFields(*player, now);
-    if (now != loaded) changed.push_back(player->SlotIndex);
+    now.Slot = player->SlotIndex;
+    now.Bytes = player->RawRecord;
+    EncodeFields(*player, now.Bytes);
+    if (now.Bytes != loaded) changed.push_back(now);
   }
   return changed;
+}
+
+std::vector<int32_t> SaveFile::ChangedSlots() const {
+  std::vector<int32_t> slots;
+  for (const ChangedRecord& record : EncodeChanged()) slots.push_back(record.Slot);
+  return slots;
 }
 
 std::vector<uint8_t> SaveFile::ReadForSave() const {
@@ -116,39 +123,42 @@ std::vector<uint8_t> SaveFile::ReadForSave() const {
   return current;
 }
 
-void SaveFile::WriteChanged(std::vector<uint8_t> contents, const std::vector<int32_t>& changed) {
+void SaveFile::WriteChanged(std::vector<uint8_t> contents, const std::vector<ChangedRecord>& changed) {
   MemoryStream stream(std::move(contents));
-  size_t next = 0;
-  for (Player* player : Players) {
-    if (next == changed.size() || changed[next] != player->SlotIndex) continue;
-    ++next;
-    stream.Seek(static_cast<size_t>(PlayerTableOffset) + static_cast<size_t>(player->SlotIndex) * kRecordSize);
-    player->WriteTo(stream);
+  for (const ChangedRecord& record : changed) {
+    stream.Seek(static_cast<size_t>(PlayerTableOffset) + static_cast<size_t>(record.Slot) * kRecordSize);
+    stream.Write(record.Bytes);
   }
   WriteFileAtomically(FileName, stream.Bytes(), BackupFolder);
   FLoaded = std::move(stream.Bytes());
+  // The players hold what the file now holds; both lists are in list order.
+  size_t next = 0;
+  for (Player* player : Players) {
+    if (next == changed.size()) break;
+    if (changed[next].Slot == player->SlotIndex) player->RawRecord = changed[next++].Bytes;
+  }
 }
 
 void SaveFile::Save() {
   // The players are checked before the file is even read, so a value that
   // does not fit is reported before any question about the file.
-  const std::vector<int32_t> changed = ChangedSlots();
+  const std::vector<ChangedRecord> changed = EncodeChanged();
   std::vector<uint8_t> current = ReadForSave();
   if (current != FLoaded) throw FileChangedOnDisk(FileName);
   WriteChanged(std::move(current), changed);
 }
 
 void SaveFile::SaveOverChanges() {
-  const std::vector<int32_t> changed = ChangedSlots();
+  const std::vector<ChangedRecord> changed = EncodeChanged();
   WriteChanged(ReadForSave(), changed);
   AdoptContents(changed);
 }
 
-void SaveFile::AdoptContents(const std::vector<int32_t>& changed) {
+void SaveFile::AdoptContents(const std::vector<ChangedRecord>& changed) {
   // Players this save changed keep their objects; every other slot is read
   // again from what the file now holds.
   std::vector<bool> isChanged(kSlotCount, false);
-  for (int32_t slot : changed) isChanged[static_cast<size_t>(slot)] = true;
+  for (const ChangedRecord& record : changed) isChanged[static_cast<size_t>(record.Slot)] = true;
   std::vector<Player*> kept(kSlotCount, nullptr);
   for (Player* player : Players)
     if (isChanged[static_cast<size_t>(player->SlotIndex)]) kept[static_cast<size_t>(player->SlotIndex)] = player;

@@ -7,6 +7,7 @@
 // every other byte alone.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -73,7 +74,7 @@ class SaveFile {
   // The slots of the loaded players whose record, encoded now, differs from
   // the bytes the file was loaded from (or last saved as), in list order.
   // Raises RangeError for a field that does not fit.
-  std::vector<int32_t> ChangedSlots();
+  std::vector<int32_t> ChangedSlots() const;
 
   // The save's bytes: contents with every loaded player encoded into its
   // slot (the image Save writes for an unchanged file). Raises RangeError
@@ -97,8 +98,16 @@ class SaveFile {
  private:
   void Load(std::vector<uint8_t> contents);
   std::vector<uint8_t> ReadForSave() const;
-  void WriteChanged(std::vector<uint8_t> contents, const std::vector<int32_t>& changed);
-  void AdoptContents(const std::vector<int32_t>& changed);
+  // A changed player's slot and its record as it will be written.
+  struct ChangedRecord {
+    int32_t Slot;
+    std::array<uint8_t, kRecordSize> Bytes;
+  };
+  // Checks every player and encodes each; those whose record differs from
+  // the loaded bytes, in list order.
+  std::vector<ChangedRecord> EncodeChanged() const;
+  void WriteChanged(std::vector<uint8_t> contents, const std::vector<ChangedRecord>& changed);
+  void AdoptContents(const std::vector<ChangedRecord>& changed);
 
   std::vector<uint8_t> FLoaded;
 };

@@ -186,11 +186,11 @@ bool Options::Write() const {
   ini.SetValue(OptionsSection, "AutoBackup", AutoBackup ? "1" : "0", nullptr, true);
   ini.SetValue(OptionsSection, "BackupOnOpen", AutoBackup ? "1" : "0", nullptr, true);
   // Texts with a line break cannot be kept on one line; they are left out.
-  const auto setText = [&ini](const char* section, const char* key, const QString& value) {
+  const auto setText = [&ini](const char* section, const char* name, const QString& value) {
     if (value.isEmpty() || value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
-      ini.Delete(section, key, true);
+      ini.Delete(section, name, true);
     else
-      ini.SetValue(section, key, value.toStdString().c_str(), nullptr, true);
+      ini.SetValue(section, name, value.toStdString().c_str(), nullptr, true);
   };
   setText(OptionsSection, "LastFolder", LastFolder);
   setText(GridSection, "Layout", GridLayout);
