@@ -123,13 +123,14 @@ std::vector<uint8_t> SaveFile::ReadForSave() const {
   return current;
 }
 
-void SaveFile::WriteChanged(std::vector<uint8_t> contents, const std::vector<ChangedRecord>& changed) {
+void SaveFile::WriteChanged(std::vector<uint8_t> contents, const std::vector<ChangedRecord>& changed,
+                            const std::string& target) {
   MemoryStream stream(std::move(contents));
   for (const ChangedRecord& record : changed) {
     stream.Seek(static_cast<size_t>(PlayerTableOffset) + static_cast<size_t>(record.Slot) * kRecordSize);
     stream.Write(record.Bytes);
   }
-  WriteFileAtomically(FileName, stream.Bytes(), BackupFolder);
+  WriteFileAtomically(target, stream.Bytes(), BackupFolder);
   FLoaded = std::move(stream.Bytes());
   // The players hold what the file now holds; both lists are in list order.
   size_t next = 0;
@@ -145,13 +146,20 @@ void SaveFile::Save() {
   const std::vector<ChangedRecord> changed = EncodeChanged();
   std::vector<uint8_t> current = ReadForSave();
   if (current != FLoaded) throw FileChangedOnDisk(FileName);
-  WriteChanged(std::move(current), changed);
+  WriteChanged(std::move(current), changed, FileName);
 }
 
 void SaveFile::SaveOverChanges() {
   const std::vector<ChangedRecord> changed = EncodeChanged();
-  WriteChanged(ReadForSave(), changed);
+  WriteChanged(ReadForSave(), changed, FileName);
   AdoptContents(changed);
+}
+
+void SaveFile::SaveAs(const std::string& newName) {
+  const std::vector<ChangedRecord> changed = EncodeChanged();
+  // FLoaded is moved into the write only once it has succeeded.
+  WriteChanged(FLoaded, changed, newName);
+  FileName = newName;
 }
 
 void SaveFile::AdoptContents(const std::vector<ChangedRecord>& changed) {

@@ -71,6 +71,15 @@ class SaveFile {
   // FileChangedOnDisk.
   void SaveOverChanges();
 
+  // Writes this save with its changes to newName, which from then on is the
+  // file this save edits (FileName). The new file is the bytes this save
+  // was loaded from (or last saved as) with the changed players written in,
+  // whatever the original holds now and whether it still exists; the
+  // original is not touched. An existing newName is replaced as Save
+  // replaces a file. Raises as Save does, naming newName, but never
+  // FileChangedOnDisk; on failure FileName stays as it was.
+  void SaveAs(const std::string& newName);
+
   // The slots of the loaded players whose record, encoded now, differs from
   // the bytes the file was loaded from (or last saved as), in list order.
   // Raises RangeError for a field that does not fit.
@@ -106,7 +115,9 @@ class SaveFile {
   // Checks every player and encodes each; those whose record differs from
   // the loaded bytes, in list order.
   std::vector<ChangedRecord> EncodeChanged() const;
-  void WriteChanged(std::vector<uint8_t> contents, const std::vector<ChangedRecord>& changed);
+  // Writes contents with the changed records into target.
+  void WriteChanged(std::vector<uint8_t> contents, const std::vector<ChangedRecord>& changed,
+                    const std::string& target);
   void AdoptContents(const std::vector<ChangedRecord>& changed);
 
   std::vector<uint8_t> FLoaded;

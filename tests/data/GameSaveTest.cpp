@@ -315,6 +315,46 @@ TEST_F(SaveFiles, MissingFilesAreReportedWithTheirName) {
   EXPECT_FALSE(fs::exists(saved));
 }
 
+TEST_F(SaveFiles, SaveAsWritesTheLoadedBytesWithTheEditsWhateverBecameOfTheOriginal) {
+  SaveFixture fixture(sfFranchise, 17);
+  fixture.AddPlayer(0, "Ann", "First").AddPlayer(3, "Cid", "Fourth");
+  const auto original = fixture.Write(Dir.Path(), "season.fxg");
+  const auto loaded = ReadBytes(original);
+  SaveFile save(original.string());
+  save.Players.Items(1)->Jersey = 42;
+
+  // Another program rewrites the original, then it goes altogether.
+  SaveFixture other(sfFranchise, 18);
+  other.AddPlayer(1, "Zed", "Other");
+  WriteFile(original, other.Bytes());
+  const auto copy = (Dir / "copy.fxg").string();
+  save.SaveAs(copy);
+  EXPECT_EQ(save.FileName, copy);
+  EXPECT_EQ(ReadBytes(original), other.Bytes());
+  auto expected = loaded;
+  std::memcpy(expected.data() + SaveFixture::SlotOffset(kFranchiseTableOffset, 3), save.Players.Items(1)->RawRecord.data(),
+              kRecordSize);
+  EXPECT_EQ(ReadBytes(copy), expected);
+  fs::remove(original);
+
+  // From now on the save edits the new file.
+  save.Players.Items(0)->Jersey = 7;
+  save.Save();
+  EXPECT_FALSE(fs::exists(original));
+  EXPECT_EQ(SaveFile(copy).Players.Items(0)->Jersey, 7);
+
+  // A failed Save As names the new file and leaves the save where it was.
+  const auto nowhere = (Dir / "no such folder" / "x.fxg").string();
+  try {
+    save.SaveAs(nowhere);
+    ADD_FAILURE();
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.FileName(), nowhere);
+  }
+  EXPECT_EQ(save.FileName, copy);
+  save.Save();
+}
+
 TEST(PlayerLists, OwningListsFreeTheirItemsNonOwningOnesDoNot) {
   struct Counted {
     explicit Counted(int& alive) : Alive(alive) { ++Alive; }
