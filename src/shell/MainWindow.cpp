@@ -237,6 +237,9 @@ void MainWindow::CreateFileActions() {
                           QKeySequence(Qt::CTRL | Qt::Key_O), II::iiOpen, file);
   FSaveAction = NewAction("SaveAction", QStringLiteral("&Save"), QStringLiteral("Save changes to the existing file"),
                           QKeySequence(QKeySequence::Save), II::iiSave, file);
+  FSaveAsAction = NewAction("SaveAsAction", QStringLiteral("Save &As..."),
+                            QStringLiteral("Save the file with its changes under a new name and go on editing that file"),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), -1, file);
   // Ctrl+F4 closes the roster window as Ctrl+W does through the window's own
   // menu; where the platform's Close binding already holds Ctrl+F4, a
   // second binding would make the key ambiguous.
@@ -253,6 +256,8 @@ void MainWindow::CreateFileActions() {
   SetUpdate(FCloseAction, [this] { return ActiveRosterForm() != nullptr; });
   SetExecute(FOpenAction, [this] { ChooseAndOpenFiles(); });
   SetExecute(FSaveAction, [this] { ActiveRosterForm()->SaveGame(); });
+  SetUpdate(FSaveAsAction, [this] { return ActiveRosterForm() != nullptr; });
+  SetExecute(FSaveAsAction, [this] { ActiveRosterForm()->SaveGameAs(); });
   SetExecute(FCloseAction, [this] {
     if (QMdiSubWindow* subWindow = FMdiArea->currentSubWindow()) subWindow->close();
   });
@@ -392,7 +397,7 @@ QMenu* MainWindow::AddMenu(const QString& title, const char* name, std::initiali
 void MainWindow::CreateMenus() {
   menuBar()->setAccessibleName(QStringLiteral("Main Menu"));
 
-  FFileMenu = AddMenu(QStringLiteral("&File"), "FileMenu", {FOpenAction, nullptr, FSaveAction, FCloseAction, nullptr});
+  FFileMenu = AddMenu(QStringLiteral("&File"), "FileMenu", {FOpenAction, nullptr, FSaveAction, FSaveAsAction, FCloseAction, nullptr});
   // The recently-used entries go between these two separators.
   FRecentSeparator = FFileMenu->addSeparator();
   FFileMenu->addAction(FExitAction);
@@ -539,6 +544,14 @@ bool MainWindow::OpenFile(const QString& fileName) {
   FOptions.AddRecentFile(path);
   FOptions.LastFolder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
   UpdateActions();
+  form->IsOpenElsewhere = [this, form](const QString& name) {
+    QMdiSubWindow* other = SubWindowOfFile(name);
+    return other && RosterFormOf(other) != form;
+  };
+  connect(form, &RosterWindow::fileRenamed, this, [this](const QString& name) {
+    FOptions.AddRecentFile(name);
+    FOptions.LastFolder = QDir::toNativeSeparators(QFileInfo(name).absolutePath());
+  });
   form->Grid()->FocusFirstRow();
   return true;
 }

@@ -180,6 +180,7 @@ class MainWindow : public QMainWindow {
 
   QAction* FOpenAction = nullptr;
   QAction* FSaveAction = nullptr;
+  QAction* FSaveAsAction = nullptr;
   QAction* FCloseAction = nullptr;
   QAction* FExitAction = nullptr;
   QAction* FSelectAllAction = nullptr;

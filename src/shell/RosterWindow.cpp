@@ -498,13 +498,53 @@ bool RosterWindow::SaveGame() {
       const QString question =
           QStringLiteral("\"%1\" has been changed by another program since it was opened. Save your changes over it?")
               .arg(QString::fromStdString(FGameSave->FileName));
-      if (util::Dialogs().Ask(this, question, false) != util::Answer::Yes) return false;
-      SaveOverChanges();
+      // Save As keeps both: the other program's file, and the edits in a
+      // file of their own.
+      const QStringList answers = {QStringLiteral("&Yes"), QStringLiteral("Save &As..."), QStringLiteral("&No")};
+      switch (util::Dialogs().Choose(this, question, answers, 2)) {
+        case 0:
+          SaveOverChanges();
+          break;
+        case 1:
+          return SaveGameAs();
+        default:
+          return false;
+      }
     }
   } catch (const qvl::RangeError& e) {
     // The message names the player and the field; the file goes above it.
     throw qvl::RangeError(FGameSave->FileName + "\r\n" + e.what());
   }
+  util::Dialogs().ShowMessage(this, QString::fromLatin1(kSavedMessage));
+  SetModified(false);
+  return true;
+}
+
+bool RosterWindow::SaveGameAs() {
+  if (!FGameSave) return false;
+  const bool roster = FGameSave->FileKind == qvl::sfRoster;
+  util::SaveFileRequest request;
+  request.Title = QStringLiteral("Save Quorvale Game Save As");
+  request.FileName = QString::fromStdString(FGameSave->FileName);
+  // The kind is in the bytes, not the name: the filter offers the
+  // extension of the kind this file is.
+  request.Filter = roster ? QStringLiteral("Quorvale Roster Files (*.ROS)") : QStringLiteral("Quorvale Season Files (*.FXG)");
+  request.DefaultSuffix = roster ? QStringLiteral("ROS") : QStringLiteral("FXG");
+  const QString fileName = QDir::toNativeSeparators(util::Dialogs().GetSaveFileName(this, request));
+  if (fileName.isEmpty()) return false;
+  if (qvl::SameFile(fileName.toStdString(), FGameSave->FileName)) return SaveGame();
+  if (IsOpenElsewhere && IsOpenElsewhere(fileName)) {
+    util::Dialogs().ShowError(
+        this, QStringLiteral("File \"%1\" is open in another window; it cannot be replaced.").arg(fileName));
+    return false;
+  }
+  try {
+    FGameSave->SaveAs(fileName.toStdString());
+  } catch (const qvl::RangeError& e) {
+    throw qvl::RangeError(fileName.toStdString() + "\r\n" + e.what());
+  }
+  setWindowTitle(QFileInfo(fileName).fileName() + QStringLiteral("[*]"));
+  emit fileRenamed(fileName);
   util::Dialogs().ShowMessage(this, QString::fromLatin1(kSavedMessage));
   SetModified(false);
   return true;

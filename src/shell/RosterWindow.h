@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "data/GlobalUpdate.h"
@@ -57,6 +58,14 @@ class RosterWindow : public QWidget {
   // is dropped), No keeps the changes unsaved. A failure raises and leaves
   // the window modified. Returns whether the file was written.
   bool SaveGame();
+  // Asks for a new name and writes the save with its changes there (see
+  // qvl::SaveFile::SaveAs), whatever became of the original; the window
+  // then edits the new file (its caption; fileRenamed tells the main
+  // window). The file's own name is a Save; a name another window has open
+  // (IsOpenElsewhere) is refused. Returns whether the file was written.
+  bool SaveGameAs();
+  // Whether another window has fileName open; set by the main window.
+  std::function<bool(const QString& fileName)> IsOpenElsewhere;
 
   void SelectAllPlayers();
   int SelectedCount() const;
@@ -108,6 +117,8 @@ class RosterWindow : public QWidget {
   QString TeamNameText() const;
 
  signals:
+  // The window now edits fileName (after Save As).
+  void fileRenamed(const QString& fileName);
   // The modified mark, the selection or the team shown changed: commands
   // that depend on them must be enabled anew.
   void stateChanged();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <exception>
 #include <stdexcept>
@@ -94,6 +95,17 @@ class QtDialogs : public UserDialogs {
       default:
         return withCancel ? Answer::Cancel : Answer::No;
     }
+  }
+
+  int Choose(QWidget* parent, const QString& text, const QStringList& buttons, int escapeIndex) override {
+    QMessageBox box(QMessageBox::Question, BoxTitle(), Shown(text), QMessageBox::NoButton, parent);
+    QList<QAbstractButton*> shown;
+    for (const QString& caption : buttons) shown.append(box.addButton(caption, QMessageBox::AcceptRole));
+    if (!shown.isEmpty()) box.setDefaultButton(qobject_cast<QPushButton*>(shown.first()));
+    if (escapeIndex >= 0 && escapeIndex < shown.size()) box.setEscapeButton(shown[escapeIndex]);
+    box.exec();
+    const qsizetype chosen = shown.indexOf(box.clickedButton());
+    return chosen >= 0 ? static_cast<int>(chosen) : escapeIndex;
   }
 
   QStringList GetOpenFileNames(QWidget* parent, const OpenFileRequest& request) override {

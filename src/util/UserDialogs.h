@@ -43,6 +43,10 @@ class UserDialogs {
   // A question with Yes and No, or Yes, No and Cancel. Closing the box
   // without a button answers Cancel (or No when there is no Cancel).
   virtual Answer Ask(QWidget* parent, const QString& text, bool withCancel) = 0;
+  // A question with buttons of the caller's own ("Yes", "Save As...",
+  // "No"), the first the default. Returns the index of the button chosen;
+  // closing the box without one answers escapeIndex.
+  virtual int Choose(QWidget* parent, const QString& text, const QStringList& buttons, int escapeIndex) = 0;
   // Chosen files, or none when cancelled.
   virtual QStringList GetOpenFileNames(QWidget* parent, const OpenFileRequest& request) = 0;
   // The chosen file, or empty when cancelled.

@@ -65,6 +65,11 @@ QString RosterFile(const TempDir& dir, const QString& name, int players = 3) {
   return QString::fromStdString(fixture.Write(dir.Path(), name.toStdString()).string());
 }
 
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString TextFile(const TempDir& dir, const QString& name) {
   const QString path = PathIn(dir, name);
   QFile file(path);
@@ -184,6 +189,7 @@ class MainWindowTest : public QObject {
   void exportAsItemsExportTheActiveWindowInTheirKind();
   void exitAsksEveryWindowAndMayBeRefused();
   void closingAModifiedWindowLeavesTheOthersMark();
+  void saveAsEditsTheNewFileFromThenOn();
   void droppedFilesOpenInOrderUntilOneFails();
   void windowMenuListsAndActivatesRosterWindows();
   void tilingArrangesTheWindows();
@@ -751,6 +757,42 @@ void MainWindowTest::exitAsksEveryWindowAndMayBeRefused() {
   QVERIFY(m.Form.RosterForms().isEmpty());
   QCOMPARE(m.Dialogs.Texts(MessageKind::Question).size(), 1);
   QCOMPARE(m.Dialogs.UnexpectedQuestions, 0);
+}
+
+void MainWindowTest::saveAsEditsTheNewFileFromThenOn() {
+  Main m;
+  const QString first = RosterFile(m.Dir, QStringLiteral("a.ROS"));
+  const QString other = RosterFile(m.Dir, QStringLiteral("b.ROS"));
+  QVERIFY(m.Form.OpenFile(first));
+  QVERIFY(m.Form.OpenFile(other));
+  RosterWindow* b = m.Form.RosterForms().last();
+  QCOMPARE(m.Action("SaveAsAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+
+  // Onto a file another window has open: refused, nothing written.
+  const QByteArray aBytes = ReadFile(first);
+  b->GameSave()->Players.Items(0)->Jersey = 61;
+  b->SetModified(true);
+  m.Dialogs.QueueSaveFile(first);
+  m.Action("SaveAsAction")->trigger();
+  QCOMPARE(m.Dialogs.Errors(), QStringList{QStringLiteral("File \"%1\" is open in another window; it cannot be replaced.")
+                                               .arg(QDir::toNativeSeparators(first))});
+  QCOMPARE(ReadFile(first), aBytes);
+  QVERIFY(b->Modified());
+
+  const QString copy = PathIn(m.Dir, QStringLiteral("c.ROS"));
+  m.Dialogs.ClearRecord();
+  m.Dialogs.QueueSaveFile(copy);
+  m.Action("SaveAsAction")->trigger();
+  QVERIFY2(m.Dialogs.Errors().isEmpty(), Shown(m.Dialogs).constData());
+  QCOMPARE(m.Dialogs.SaveRequests.last().FileName, QDir::toNativeSeparators(other));
+  QCOMPARE(m.Options.RecentFiles.first(), QDir::toNativeSeparators(copy));
+  QVERIFY(!m.Action("SaveAction")->isEnabled());
+  // The new file is the one open now; the old one can be opened again.
+  m.Dialogs.ClearRecord();
+  QVERIFY(!m.Form.OpenFile(copy));
+  QVERIFY(m.Form.OpenFile(other));
+  QCOMPARE(qvl::SaveFile(copy.toStdString()).Players.Items(0)->Jersey, 61);
+  QVERIFY(qvl::SaveFile(other.toStdString()).Players.Items(0)->Jersey != 61);
 }
 
 void MainWindowTest::closingAModifiedWindowLeavesTheOthersMark() {

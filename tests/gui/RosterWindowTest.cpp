@@ -242,7 +242,7 @@ class RosterWindowTest : public QObject {
     const QByteArray before = FileBytes(path);
 
     if (byClosing) dialogs.QueueAnswer(Answer::Yes);
-    dialogs.QueueAnswer(yes ? Answer::Yes : Answer::No);
+    dialogs.QueueChoice(yes ? 0 : 2);
     if (byClosing) {
       Area->subWindowList().first()->close();
       QCoreApplication::processEvents();
@@ -286,6 +286,45 @@ class RosterWindowTest : public QObject {
     form->SetModified(true);
     QVERIFY(form->SaveGame());
     QCOMPARE(dialogs.Texts(MessageKind::Question), QStringList());
+  }
+
+  // The third answer keeps both: the other program's file as it is, and the
+  // edits in a file of their own, which the window edits from then on.
+  void aFileChangedOnDiskCanBeSavedAsAnotherFile() {
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    const QString path = SmallRoster(dir, "League.ROS");
+    const QByteArray loaded = FileBytes(path);
+    RosterWindow* form = OpenGameSaveForm(Area, path);
+    QSignalSpy renamed(form, &RosterWindow::fileRenamed);
+    form->GameSave()->Players.Items(0)->Jersey = 88;
+    form->SetModified(true);
+    SaveFixture theirs(qvl::sfRoster, 2);
+    theirs.AddPlayer(1, "Dan", "Roe");
+    const std::vector<uint8_t> theirBytes = theirs.Bytes();
+    const QByteArray their(reinterpret_cast<const char*>(theirBytes.data()), qsizetype(theirBytes.size()));
+    Overwrite(path, their);
+
+    const QString copy = QString::fromStdString((dir / "Mine.ROS").string());
+    dialogs.QueueChoice(1);
+    dialogs.QueueSaveFile(copy);
+    QVERIFY(form->SaveGame());
+    QCOMPARE(dialogs.UnexpectedQuestions, 0);
+    QCOMPARE(dialogs.SaveRequests.size(), 1);
+    QCOMPARE(dialogs.SaveRequests.first().Filter, QStringLiteral("Quorvale Roster Files (*.ROS)"));
+    QCOMPARE(FileBytes(path), their);
+    // The loaded bytes with the one edited player written in.
+    const QByteArray written = FileBytes(copy);
+    QCOMPARE(written.size(), loaded.size());
+    qsizetype differing = 0;
+    for (qsizetype i = 0; i < loaded.size(); ++i) differing += loaded[i] != written[i];
+    QVERIFY(differing > 0 && differing <= qvl::kRecordSize);
+    QCOMPARE(qvl::SaveFile(copy.toStdString()).Players.Items(0)->Jersey, 88);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Mine.ROS[*]"));
+    QVERIFY(!form->Modified());
+    QCOMPARE(renamed.size(), 1);
+    QCOMPARE(renamed.first().first().toString(), copy);
+    QCOMPARE(QString::fromStdString(form->GameSave()->FileName), copy);
   }
 
   // Saves the core refuses: reported naming the file, nothing written, the

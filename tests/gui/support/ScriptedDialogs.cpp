@@ -7,6 +7,7 @@ ScriptedDialogs::ScriptedDialogs() { util::SetDialogs(this); }
 ScriptedDialogs::~ScriptedDialogs() { util::SetDialogs(nullptr); }
 
 void ScriptedDialogs::QueueAnswer(util::Answer answer) { FAnswers.enqueue(answer); }
+void ScriptedDialogs::QueueChoice(int index) { FChoices.enqueue(index); }
 
 void ScriptedDialogs::QueueOpenFiles(const QStringList& fileNames) { FOpenFiles.enqueue(fileNames); }
 
@@ -41,6 +42,15 @@ util::Answer ScriptedDialogs::Ask(QWidget*, const QString& text, bool withCancel
     return withCancel ? util::Answer::Cancel : util::Answer::No;
   }
   return FAnswers.dequeue();
+}
+
+int ScriptedDialogs::Choose(QWidget*, const QString& text, const QStringList&, int escapeIndex) {
+  Messages.append({MessageKind::Question, text});
+  if (FChoices.isEmpty()) {
+    ++UnexpectedQuestions;
+    return escapeIndex;
+  }
+  return FChoices.dequeue();
 }
 
 QStringList ScriptedDialogs::GetOpenFileNames(QWidget*, const util::OpenFileRequest& request) {

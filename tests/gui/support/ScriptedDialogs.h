@@ -34,6 +34,9 @@ class ScriptedDialogs : public util::UserDialogs {
   // answered Cancel (No when it offers no Cancel) and counted in
   // UnexpectedQuestions.
   void QueueAnswer(util::Answer answer);
+  // The button index the next Choose returns; with nothing queued it
+  // answers its escape button and counts in UnexpectedQuestions.
+  void QueueChoice(int index);
   // The files the next Open dialog returns; with nothing queued it is
   // cancelled.
   void QueueOpenFiles(const QStringList& fileNames);
@@ -58,11 +61,13 @@ class ScriptedDialogs : public util::UserDialogs {
   void ShowInformation(QWidget* parent, const QString& text) override;
   void ShowError(QWidget* parent, const QString& text) override;
   util::Answer Ask(QWidget* parent, const QString& text, bool withCancel) override;
+  int Choose(QWidget* parent, const QString& text, const QStringList& buttons, int escapeIndex) override;
   QStringList GetOpenFileNames(QWidget* parent, const util::OpenFileRequest& request) override;
   QString GetSaveFileName(QWidget* parent, const util::SaveFileRequest& request) override;
 
  private:
   QQueue<util::Answer> FAnswers;
+  QQueue<int> FChoices;
   QQueue<QStringList> FOpenFiles;
   QQueue<QString> FSaveFiles;
 };
