@@ -2,6 +2,7 @@
 // goes on small and scaled screens, and what the browser program shows
 // after one and after two ShowDonation calls.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -10,6 +11,10 @@
 #include <QUrl>
 #include "shell/WebBrowser.h"
 #include "shell/DonationWindow.h"
+
+#ifdef Q_OS_LINUX
+#include <signal.h>
+#endif
 
 using namespace qvlgui;
 
@@ -34,6 +39,23 @@ bool WaitForPage(WebBrowser* browser) {
       30000);
 }
 
+#ifdef Q_OS_LINUX
+// The browser programs this test has running: its children named
+// qvlwebbrowser ("/proc/<pid>/stat" reads "pid (name) state parent ...").
+QList<qint64> BrowserPrograms() {
+  QList<qint64> programs;
+  const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> rest = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (text.contains("(qvlwebbrowser)") && rest.size() > 1 && rest[1] == self) programs.append(pid.toLongLong());
+  }
+  return programs;
+}
+#endif
+
 }  // namespace
 
 class DonationWindowTest : public QObject {
@@ -47,6 +69,7 @@ class DonationWindowTest : public QObject {
   void windowFitsTheScreen();
   void browserIsCreatedOnFirstShowOnly();
   void secondShowReplacesThePage();
+  void browserThatEndedStartsAgain();
 
  private:
   static bool HaveBrowserProgram();
@@ -149,6 +172,40 @@ void DonationWindowTest::secondShowReplacesThePage() {
   QCOMPARE(Evaluate(form.Browser(), QStringLiteral("document.forms[0].elements['business'].value")).toString(),
            QLatin1String(DonationRecipient));
   QCOMPARE(Evaluate(form.Browser(), QStringLiteral("document.forms[0].method")).toString(), QStringLiteral("post"));
+}
+
+void DonationWindowTest::browserThatEndedStartsAgain() {
+  if (!HaveBrowserProgram()) QSKIP("built without the browser engine");
+#ifndef Q_OS_LINUX
+  QSKIP("finds the browser program through /proc");
+#else
+  DonationWindow form(nullptr, QString());
+  form.ShowDonation();
+  QVERIFY(WaitForPage(form.Browser()));
+  const QList<qint64> programs = BrowserPrograms();
+  QCOMPARE(programs.size(), 1);
+
+  // A script still running when the program goes answers with nothing,
+  // rather than never.
+  bool answered = false;
+  QVariant result(QStringLiteral("unanswered"));
+  form.Browser()->RunScript(QStringLiteral("for (;;) {}"), [&](const QVariant& value) {
+    answered = true;
+    result = value;
+  });
+  QTest::qWait(200);
+  ::kill(static_cast<pid_t>(programs[0]), SIGKILL);
+  QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
+  QVERIFY(!result.isValid());
+  QVERIFY(!form.IsVisible());
+  QVERIFY(!form.Browser()->HasDocument());
+
+  // The next show starts the program anew, page and all.
+  form.ShowDonation();
+  QVERIFY(form.IsVisible());
+  QVERIFY(WaitForPage(form.Browser()));
+  QCOMPARE(Evaluate(form.Browser(), QStringLiteral("document.forms.length")).toInt(), 1);
+#endif
 }
 
 int main(int argc, char* argv[]) {
