@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStandardPaths>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -35,6 +36,7 @@
 #include "shell/DonationWindow.h"
 #include "shell/OptionsDialog.h"
 #include "util/FilePaths.h"
+#include "util/ScreenFit.h"
 #include "util/UserDialogs.h"
 
 #ifdef _WIN32
@@ -757,6 +759,11 @@ void MainWindow::TileSubWindows(bool horizontal) {
       subWindow->setGeometry(cell);
     }
   }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) util::FitToScreen(this, util::ScreenPlacement::Kept);
+  QMainWindow::showEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

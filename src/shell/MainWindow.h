@@ -128,6 +128,9 @@ class MainWindow : public QMainWindow {
   // close (each may offer to save its changes); the first that refuses keeps
   // the program running with every window still open.
   void closeEvent(QCloseEvent* event) override;
+  // Keeps the window wholly on the screen it opens on, however small the
+  // screen or large the scale.
+  void showEvent(QShowEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
