@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, and nothing when
 # everything is already there, so it is cheap to run before every build.
 # With --tests it also installs what only the tests use: LibreOffice Calc,
-# which opens and saves a table as a user's spreadsheet would
+# which opens and saves a table as a user's spreadsheet would, and
+# pdftotext (poppler-utils), which reads a printed PDF back as text
 # (scripts/test.sh asks for it).
 set -euo pipefail
 
@@ -14,7 +15,7 @@ packages=(
   python3-xlrd python3-openpyxl
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(libreoffice-calc-nogui)
+  packages+=(libreoffice-calc-nogui poppler-utils)
 fi
 
 missing=()

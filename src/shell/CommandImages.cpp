@@ -1,11 +1,9 @@
 #include "shell/CommandImages.h"
 
-#include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QStyle>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -280,20 +278,16 @@ void DrawFootball(QPainter& p) {
   p.restore();
 }
 
-QIcon Standard(QStyle::StandardPixmap which, const Drawing& fallback) {
-  const QIcon icon = QApplication::style() ? QApplication::style()->standardIcon(which) : QIcon();
-  return icon.isNull() ? Render(fallback) : icon;
-}
-
 }  // namespace
 
 CommandImages::CommandImages() {
   const QIcon empty = Render([](QPainter&) {});
   for (int i = 0; i < ImageCount; ++i) FImages.append(empty);
-  // The style's own pictures for opening and saving files look like the
-  // file dialogs the user knows from the desktop.
-  FImages[iiOpen] = Standard(QStyle::SP_DialogOpenButton, DrawOpen);
-  FImages[iiSave] = Standard(QStyle::SP_DialogSaveButton, DrawSave);
+  // Drawn like the others rather than taken from the style: asking the
+  // style searches the desktop's icon themes, which costs a sixth of the
+  // whole start-up, and the pictures match the rest of the tool bar.
+  FImages[iiOpen] = Render(DrawOpen);
+  FImages[iiSave] = Render(DrawSave);
   FImages[iiCopy] = Render(DrawCopy);
   FImages[iiPaste] = Render(DrawPaste);
   FImages[iiEditPlayer] = Render(DrawEditPlayer);

@@ -228,7 +228,7 @@ void MainWindow::CreateActions() {
   CreateToolsActions();
   CreateWindowActions();
   CreateHelpActions();
-  // Search, Print, Copy Player, Paste Player and Depth Chart have no
+  // Search, Copy Player, Paste Player and Depth Chart have no
   // operation.
 }
 
@@ -250,9 +250,14 @@ void MainWindow::CreateFileActions() {
                            QKeySequence::keyBindings(QKeySequence::Close).contains(ctrlF4) ? QKeySequence() : ctrlF4,
                            -1, file);
   FExitAction = NewAction("ExitAction", QStringLiteral("E&xit"), QStringLiteral("Exit the application"), {}, II::iiExit, file);
-  // Print sits in no menu or tool bar until it has an operation.
-  NewAction("PrintAction", QStringLiteral("Print"), QStringLiteral("Print the current team's player attributes."), {},
-            II::iiPrint, file);
+  FPrintAction = NewAction("PrintAction", QStringLiteral("&Print..."),
+                           QStringLiteral("Print the current team's player attributes."), QKeySequence(QKeySequence::Print),
+                           II::iiPrint, file);
+  FPrintPreviewAction = NewAction("PrintPreviewAction", QStringLiteral("Print Pre&view..."),
+                                  QStringLiteral("Show the printed pages of the players as the grid shows them."), {}, -1,
+                                  file);
+  FExportPdfAction = NewAction("ExportPdfAction", QStringLiteral("Export as P&DF..."),
+                               QStringLiteral("Print the players as the grid shows them into a PDF file."), {}, -1, file);
 
   SetUpdate(FSaveAction, [this] { return SaveActionUpdate(); });
   SetUpdate(FCloseAction, [this] { return ActiveRosterForm() != nullptr; });
@@ -264,6 +269,11 @@ void MainWindow::CreateFileActions() {
     if (QMdiSubWindow* subWindow = FMdiArea->currentSubWindow()) subWindow->close();
   });
   SetExecute(FExitAction, [this] { close(); });
+  for (QAction* action : {FPrintAction, FPrintPreviewAction, FExportPdfAction})
+    SetUpdate(action, [this] { return ActiveRosterForm() != nullptr; });
+  SetExecute(FPrintAction, [this] { ActiveRosterForm()->Print(); });
+  SetExecute(FPrintPreviewAction, [this] { ActiveRosterForm()->PrintPreview(); });
+  SetExecute(FExportPdfAction, [this] { ActiveRosterForm()->ExportPdf(); });
 }
 
 void MainWindow::CreatePlayerActions() {
@@ -400,6 +410,7 @@ void MainWindow::CreateMenus() {
   menuBar()->setAccessibleName(QStringLiteral("Main Menu"));
 
   FFileMenu = AddMenu(QStringLiteral("&File"), "FileMenu", {FOpenAction, nullptr, FSaveAction, FSaveAsAction, FCloseAction, nullptr});
+  for (QAction* action : {FPrintAction, FPrintPreviewAction, FExportPdfAction}) FFileMenu->addAction(action);
   // The recently-used entries go between these two separators.
   FRecentSeparator = FFileMenu->addSeparator();
   FFileMenu->addAction(FExitAction);
@@ -436,7 +447,7 @@ void MainWindow::CreateToolBars() {
     bar->setIconSize(QSize(CommandImages::ImageSize, CommandImages::ImageSize));
     for (QAction* action : actions) bar->addAction(action);
   };
-  addBar(QStringLiteral("Standard"), {FOpenAction, FSaveAction});
+  addBar(QStringLiteral("Standard"), {FOpenAction, FSaveAction, FPrintAction});
   addBar(QStringLiteral("Player"), {FEditPlayerAction, FGlobalEditPlayerAction, FCopyPlayerAction, FPastePlayerAction});
   addBar(QStringLiteral("Team"), {FDepthChartAction});
   addBar(QStringLiteral("Tools"), {FGlobalEditAction, FOptionsAction});

@@ -186,6 +186,9 @@ class MainWindow : public QMainWindow {
   QAction* FSaveAsAction = nullptr;
   QAction* FCloseAction = nullptr;
   QAction* FExitAction = nullptr;
+  QAction* FPrintAction = nullptr;
+  QAction* FPrintPreviewAction = nullptr;
+  QAction* FExportPdfAction = nullptr;
   QAction* FSelectAllAction = nullptr;
   QAction* FEditPlayerAction = nullptr;
   QAction* FGlobalEditPlayerAction = nullptr;

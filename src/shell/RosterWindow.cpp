@@ -11,11 +11,16 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <limits>
+#include <stdexcept>
 
 #include "data/AttributeNames.h"
 #include "data/FileIO.h"
@@ -24,6 +29,8 @@
 #include "editors/PlayerEditorDialog.h"
 #include "editors/GlobalAttributeEditor.h"
 #include "data/GridColumns.h"
+#include "grid/GridContent.h"
+#include "grid/GridPrinter.h"
 #include "grid/PlayerGrid.h"
 #include "shell/Options.h"
 #include "util/UserDialogs.h"
@@ -418,20 +425,10 @@ void RosterWindow::ExportGrid(GridExportKind kind) {
   fileName = WithExtension(fileName, extension);
   RefuseOpenSaveFile(fileName);
 
-  std::vector<const qvl::Player*> rows;
-  for (const qvl::Player* player : FGrid->VisiblePlayers()) rows.push_back(player);
-  std::vector<int> columns;
-  for (int item : FGrid->VisibleColumns()) columns.push_back(item);
-  // The attribute columns carry the names the grid shows.
-  std::vector<std::string> captions;
-  for (int n = 1; n <= qvl::kAttributeCount; ++n)
-    captions.push_back(FGrid->ColumnCaption(qvl::AttributeColumn(n).Item).toLatin1().toStdString());
-
   {
     util::WaitCursor wait;
-    qvl::ExportTable table = qvl::MakeExportTable(rows, columns, captions);
     // The workbook's columns as wide as the user made them on screen.
-    for (size_t i = 0; i < columns.size(); ++i) table.Columns[i].Width = FGrid->ColumnWidth(columns[i]);
+    const qvl::ExportTable table = ViewContent(*FGrid).Table;
     const std::string path = fileName.toStdString();
     switch (kind) {
       case gekText: qvl::WriteTextExport(table, path); break;
@@ -439,6 +436,66 @@ void RosterWindow::ExportGrid(GridExportKind kind) {
       case gekExcel: qvl::WriteXlsExport(table, path, save.completeBaseName().toStdString()); break;
     }
   }
+  util::Dialogs().ShowMessage(this, QStringLiteral("Export complete"));
+}
+
+// What happens to grids wider than the page, as last chosen in a preview.
+static WideColumns& PrintWideColumns() {
+  static WideColumns wide = wcScaleToFit;
+  return wide;
+}
+
+GridPrinter RosterWindow::MakeGridPrinter() const {
+  GridPrinter printer(ViewContent(*FGrid), QFileInfo(QString::fromStdString(FGameSave->FileName)).fileName());
+  printer.SetWideColumns(PrintWideColumns());
+  return printer;
+}
+
+void RosterWindow::Print() {
+  if (!FGameSave) return;
+  QPrinter printer(QPrinter::HighResolution);
+  GridPrinter::SetUpPrinter(printer);
+  QPrintDialog dialog(&printer, this);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+  if (dialog.exec() != QDialog::Accepted) return;
+  util::WaitCursor wait;
+  MakeGridPrinter().Print(printer);
+}
+
+void RosterWindow::PrintPreview() {
+  if (!FGameSave) return;
+  QPrinter printer(QPrinter::HighResolution);
+  GridPrinter::SetUpPrinter(printer);
+  GridPrinter grid = MakeGridPrinter();
+  grid.Preview(this, printer);
+  PrintWideColumns() = grid.Wide();
+}
+
+void RosterWindow::ExportPdf() {
+  if (!FGameSave) return;
+  const QFileInfo save(QString::fromStdString(FGameSave->FileName));
+  util::SaveFileRequest request;
+  request.Title = QStringLiteral("Export as PDF");
+  request.FileName = save.absoluteDir().filePath(save.completeBaseName() + QStringLiteral(".pdf"));
+  request.Filter = QStringLiteral("PDF Files (*.pdf)");
+  request.DefaultSuffix = QStringLiteral("pdf");
+  QString fileName = util::Dialogs().GetSaveFileName(this, request);
+  if (fileName.isEmpty()) return;
+  fileName = WithExtension(fileName, QStringLiteral(".pdf"));
+  RefuseOpenSaveFile(fileName);
+
+  util::WaitCursor wait;
+  // The printer writes a file of its own; the finished document then goes
+  // to the chosen name by the same safe write as every other output.
+  QTemporaryDir folder;
+  if (!folder.isValid()) throw std::runtime_error("There is no temporary folder to print the document in.");
+  QPrinter printer(QPrinter::HighResolution);
+  GridPrinter::SetUpPrinter(printer);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(folder.filePath(QStringLiteral("grid.pdf")));
+  MakeGridPrinter().Print(printer);
+  const std::vector<uint8_t> bytes = qvl::ReadWholeFile(printer.outputFileName().toStdString(), std::numeric_limits<uint64_t>::max());
+  qvl::WriteFileAtomically(fileName.toStdString(), bytes);
   util::Dialogs().ShowMessage(this, QStringLiteral("Export complete"));
 }
 

@@ -23,6 +23,7 @@ class QStatusBar;
 
 namespace qvlgui {
 
+class GridPrinter;
 class Options;
 class PlayerGrid;
 
@@ -97,6 +98,16 @@ class RosterWindow : public QWidget {
   // kind's extension.
   void ExportGrid(GridExportKind kind);
 
+  // The grid as the view shows it on paper, landscape, group and caption
+  // rows included (grid/GridPrinter.h). Print asks for the printer first;
+  // PrintPreview shows the pages, with the choice whether wide grids shrink
+  // to the page width or continue on the pages after, which then holds for
+  // every printing of this run; ExportPdf writes the pages to a PDF file the
+  // user names (the chosen name gets the extension ".pdf").
+  void Print();
+  void PrintPreview();
+  void ExportPdf();
+
   // Both exports refuse to write over a save file open in any roster window
   // of this window's MDI area (the same file under any name): they raise
   // qvl::FileError naming both files, and nothing is written.
@@ -146,6 +157,7 @@ class RosterWindow : public QWidget {
   void SelectionChanged();
   void SaveOverChanges();
   void RefuseOpenSaveFile(const QString& target) const;
+  GridPrinter MakeGridPrinter() const;
   // Read when an editor opens, so that a changed option applies to every
   // editor opened afterwards.
   qvl::AttributeRange AttributeRange() const;

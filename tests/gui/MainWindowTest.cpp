@@ -252,7 +252,8 @@ void MainWindowTest::menusAndToolBarsInOrder() {
   QCOMPARE(menus, QStringList({"&File", "&Player", "&Team", "&Search", "T&ools", "&Window", "&Help", "&Donate"}));
   m.Options.RecentFiles = {QStringLiteral("/a/one.ROS")};
   Pop(m.Menu("FileMenu"));
-  QCOMPARE(Items(m.Menu("FileMenu")), QStringList({"&Open", "|", "&Save", "C&lose", "|", "/a/one.ROS", "|", "E&xit"}));
+  QCOMPARE(Items(m.Menu("FileMenu")), QStringList({"&Open", "|", "&Save", "C&lose", "|", "&Print...", "Print Pre&view...",
+                                                   "Export as P&DF...", "|", "/a/one.ROS", "|", "E&xit"}));
   QCOMPARE(Items(m.Menu("PlayerMenu")),
            QStringList({"Select &All", "|", "&Edit Player(s)", "&Global Edit Player(s)", "|", "&Copy Player", "&Paste Player"}));
   QCOMPARE(Items(m.Menu("TeamMenu")),
@@ -265,7 +266,7 @@ void MainWindowTest::menusAndToolBarsInOrder() {
   QCOMPARE(Items(m.Menu("HelpMenu")), QStringList({"&About..."}));
   QCOMPARE(Items(m.Menu("DonateMenu")), QStringList({"Make a &Donation"}));
 
-  QCOMPARE(Items(m.Bar("StandardBar")), QStringList({"&Open", "&Save"}));
+  QCOMPARE(Items(m.Bar("StandardBar")), QStringList({"&Open", "&Save", "&Print..."}));
   QCOMPARE(Items(m.Bar("PlayerBar")), QStringList({"&Edit Player(s)", "&Global Edit Player(s)", "&Copy Player", "&Paste Player"}));
   QCOMPARE(Items(m.Bar("TeamBar")), QStringList({"&Depth Chart..."}));
   QCOMPARE(Items(m.Bar("ToolsBar")), QStringList({"&Global Editor", "&Options..."}));
@@ -309,7 +310,9 @@ void MainWindowTest::actionsCarryTheirTexts_data() {
   row("WindowTileHorizontal1", "Tile &Horizontally", "Tile Horizontal", "", 12);
   row("WindowTileVertical1", "&Tile Vertically", "Tile Vertical", "", 13);
   row("SearchAction", "&Search for players...", "Search for players based on criteria", "Ctrl+F", 15);
-  row("PrintAction", "Print", "Print the current team's player attributes.", "", 7);
+  row("PrintAction", "&Print...", "Print the current team's player attributes.", "Ctrl+P", 7);
+  row("PrintPreviewAction", "Print Pre&view...", "Show the printed pages of the players as the grid shows them.", "", -1);
+  row("ExportPdfAction", "Export as P&DF...", "Print the players as the grid shows them into a PDF file.", "", -1);
   row("CopyPlayerAction", "&Copy Player", "Copy the selected player.", "Ctrl+C", 1);
   row("PastePlayerAction", "&Paste Player", "Overwrite the selected player with the current copied player.", "Ctrl+V", 2);
   row("DepthChartAction", "&Depth Chart...", "Edit the active team's depth chart.", "Ctrl+D", 26);
@@ -381,7 +384,7 @@ void MainWindowTest::recentEntriesAreRebuiltEachTimeTheFileMenuOpens() {
   m.Options.RecentFiles.removeFirst();
   Pop(m.Menu("FileMenu"));
   QCOMPARE(m.Form.RecentFileItems().size(), 1);
-  QCOMPARE(Items(m.Menu("FileMenu")).size(), 8);
+  QCOMPARE(Items(m.Menu("FileMenu")).size(), 11);
 }
 
 void MainWindowTest::missingRecentFileIsDroppedAndOffersTheOpenDialog_data() {
@@ -645,8 +648,9 @@ void MainWindowTest::commandsFollowTheActiveRosterWindow() {
   // All players are shown, so the team commands stay off; Save waits for a
   // change.
   for (const char* name : {"SaveAction", "ExportTeamAction", "ImportTeamAction", "ImportPlayersOnlyAction",
-                           "SearchAction", "PrintAction", "CopyPlayerAction", "PastePlayerAction", "DepthChartAction"})
+                           "SearchAction", "CopyPlayerAction", "PastePlayerAction", "DepthChartAction"})
     QVERIFY2(!m.Action(name)->isEnabled(), name);
+  for (const char* name : {"PrintAction", "PrintPreviewAction", "ExportPdfAction"}) QVERIFY2(m.Action(name)->isEnabled(), name);
 
   roster->SetModified(true);
   QVERIFY(m.Action("SaveAction")->isEnabled());
