@@ -46,6 +46,13 @@ bool PlayerFilterProxy::ClearAllFilters() {
   return true;
 }
 
+bool PlayerFilterProxy::SetPlayerFilter(PlayerFilter accepts) {
+  if (!accepts && !FPlayerFilter) return false;
+  FPlayerFilter = std::move(accepts);
+  invalidate();
+  return true;
+}
+
 QStringList PlayerFilterProxy::ColumnFilter(int item) const {
   return (item < 0 || item >= kGridColumnCount) ? QStringList() : FTexts[static_cast<size_t>(item)];
 }
@@ -53,7 +60,7 @@ QStringList PlayerFilterProxy::ColumnFilter(int item) const {
 bool PlayerFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
   for (int item : FOrder)
     if (!FSets[static_cast<size_t>(item)].contains(FSource->Text(sourceRow, item))) return false;
-  return true;
+  return !FPlayerFilter || FPlayerFilter(*FSource->Player(sourceRow));
 }
 
 bool PlayerFilterProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {

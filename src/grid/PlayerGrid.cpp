@@ -19,6 +19,7 @@
 
 #include "data/GridColumns.h"
 #include "grid/FilterBar.h"
+#include "grid/FindBar.h"
 #include "grid/GridHeader.h"
 #include "grid/GridLayoutState.h"
 #include "grid/GridRoles.h"
@@ -104,6 +105,7 @@ class PlayerGrid::Private : public QObject {
   QWidget* FSeparator = nullptr;
   GroupByBox* FGroupBox = nullptr;
   FilterBar* FFilters = nullptr;
+  FindBar* FFind = nullptr;  // made on first use
   QToolButton* FCustomize = nullptr;
   QMenu* FCustomizeMenu = nullptr;
   QPointer<QMenu> FRowMenu;  // the roster window's
@@ -907,7 +909,9 @@ bool PlayerGrid::PlayerChanged(qvl::Player* player) {
   // the old values once the user clears the filter.
   const int row = FImpl->FModel->RowOf(player);
   if (row < 0) return false;
+  const int shown = VisibleRowCount();
   FImpl->FModel->RefreshRow(row);
+  if (VisibleRowCount() != shown) emit filterChanged();
   return true;
 }
 
@@ -1135,6 +1139,50 @@ void PlayerGrid::FocusFirstRow() {
   const QModelIndex first = view->model()->index(0, 0);
   if (first.isValid()) view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
   view->setFocus(Qt::OtherFocusReason);
+}
+
+void PlayerGrid::ShowFindBar() {
+  if (!FImpl->FFind) {
+    FImpl->FFind = new FindBar(this);
+    static_cast<QBoxLayout*>(layout())->insertWidget(0, FImpl->FFind);
+  }
+  FImpl->FFind->Open();
+}
+
+FindBar* PlayerGrid::FindBarWidget() const { return FImpl->FFind; }
+
+void PlayerGrid::SetPlayerFilter(std::function<bool(const qvl::Player&)> accepts) {
+  if (!FImpl->FProxy->SetPlayerFilter(std::move(accepts))) return;
+  emit filterChanged();
+}
+
+bool PlayerGrid::ShowPlayer(qvl::Player* player) {
+  const QModelIndex row = FImpl->FGroups->IndexOfSourceRow(FImpl->FModel->RowOf(player));
+  if (!row.isValid()) return false;
+  // Outer groups open first: an inner group opens only inside an open one.
+  QModelIndexList groups;
+  for (QModelIndex group = row.parent(); group.isValid(); group = group.parent()) groups.prepend(group);
+  FImpl->FSyncing = true;
+  for (const QModelIndex& group : groups) {
+    FImpl->FFrozen->expand(group);
+    FImpl->FMain->expand(group);
+  }
+  FImpl->FSyncing = false;
+  GridView* main = FImpl->FMain;
+  const QModelIndex current = main->currentIndex();
+  const QModelIndex target = row.siblingAtColumn(current.isValid() ? current.column() : 0);
+  main->selectionModel()->setCurrentIndex(target,
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  // Up or down only: the main pane stays scrolled sideways where it is.
+  const int left = main->horizontalScrollBar()->value();
+  main->scrollTo(target, QAbstractItemView::EnsureVisible);
+  main->horizontalScrollBar()->setValue(left);
+  return true;
+}
+
+qvl::Player* PlayerGrid::CurrentPlayer() const {
+  const QModelIndex current = FImpl->FMain->currentIndex();
+  return current.isValid() ? static_cast<qvl::Player*>(current.data(grPlayerRole).value<void*>()) : nullptr;
 }
 
 QAbstractItemModel* PlayerGrid::ViewModel() const { return FImpl->FGroups; }

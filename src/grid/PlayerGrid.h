@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "data/PlayerList.h"
@@ -22,6 +23,8 @@ class QMenu;
 class QTreeView;
 
 namespace qvlgui {
+
+class FindBar;
 
 class PlayerGrid : public QWidget {
   Q_OBJECT
@@ -38,7 +41,8 @@ class PlayerGrid : public QWidget {
   // Rewrites the row of player, also when the filter hides it (the row then
   // shows the new values once the filter lets it through, and a row whose
   // new values pass the filter appears). Returns whether a row holds
-  // player.
+  // player. filterChanged follows when the new values let the row through
+  // the filter where the old ones did not, or the other way round.
   bool PlayerChanged(qvl::Player* player);
 
   // The caption of attribute column number 1..31.
@@ -123,6 +127,23 @@ class PlayerGrid : public QWidget {
   // Puts the keyboard focus on the rows, the current row on the first one
   // (without selecting it), as a freshly opened roster wants.
   void FocusFirstRow();
+
+  // Finding players (Search > "Search for players..."): shows the find bar
+  // above the rows with the keyboard in its text (see grid/FindBar.h). The
+  // bar is made on first use; FindBarWidget is null until then.
+  void ShowFindBar();
+  FindBar* FindBarWidget() const;
+  // A filter on the players themselves beside the column filters (the
+  // find bar's "Show only matches"): rows whose player it refuses are
+  // hidden, and a rewritten row is asked again. An empty function removes
+  // it. filterChanged follows.
+  void SetPlayerFilter(std::function<bool(const qvl::Player&)> accepts);
+  // Makes player's row the current row and the only one selected, opens
+  // the groups around it and scrolls it into view, keeping the current
+  // column. Returns false, changing nothing, when no row shows player.
+  bool ShowPlayer(qvl::Player* player);
+  // The player of the current row; null without one or on a group row.
+  qvl::Player* CurrentPlayer() const;
 
   // The pop-up menu shown on a right click over the rows, and on Shift+F10
   // or the Menu key with its first command highlighted (not owned). The

@@ -359,6 +359,8 @@ void MainWindow::CreateToolsActions() {
   SetExecute(FExportGridAction,
              [this] { ActiveRosterForm()->ExportGrid(static_cast<GridExportKind>(ExportGridKind())); });
   SetExecute(FOptionsAction, [this] { ShowOptions(); });
+  SetUpdate(FSearchAction, [this] { return ActiveRosterForm() != nullptr; });
+  SetExecute(FSearchAction, [this] { ActiveRosterForm()->Grid()->ShowFindBar(); });
 }
 
 void MainWindow::CreateWindowActions() {

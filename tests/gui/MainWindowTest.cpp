@@ -643,12 +643,13 @@ void MainWindowTest::commandsFollowTheActiveRosterWindow() {
   RosterWindow* roster = m.Form.ActiveRosterForm();
   QVERIFY(roster);
   for (const char* name : {"WindowClose1", "SelectAllAction", "WindowCascade1", "WindowTileHorizontal1",
-                           "WindowTileVertical1", "OpenAction", "OptionsAction", "HelpAboutAction", "ExitAction"})
+                           "WindowTileVertical1", "OpenAction", "OptionsAction", "HelpAboutAction", "ExitAction",
+                           "SearchAction"})
     QVERIFY2(m.Action(name)->isEnabled(), name);
   // All players are shown, so the team commands stay off; Save waits for a
   // change.
   for (const char* name : {"SaveAction", "ExportTeamAction", "ImportTeamAction", "ImportPlayersOnlyAction",
-                           "SearchAction", "CopyPlayerAction", "PastePlayerAction", "DepthChartAction"})
+                           "CopyPlayerAction", "PastePlayerAction", "DepthChartAction"})
     QVERIFY2(!m.Action(name)->isEnabled(), name);
   for (const char* name : {"PrintAction", "PrintPreviewAction", "ExportPdfAction"}) QVERIFY2(m.Action(name)->isEnabled(), name);
 
