@@ -16,6 +16,7 @@
 #include "data/GridColumns.h"
 #include "shell/RosterWindow.h"
 #include "grid/PlayerGrid.h"
+#include "grid/FindBar.h"
 
 namespace {
 
@@ -164,6 +165,25 @@ void BM_PlayerChangedAll(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlayerChangedAll)->Unit(benchmark::kMillisecond);
+
+// Find next (F3) in a sorted grid grouped by position, through the matches
+// of a text many players have: the next match is looked up, selected,
+// its group opened and scrolled into view.
+void BM_FindNext(benchmark::State& state) {
+  auto grid = ShownGrid();
+  grid->SortByColumn(kTierItem, Qt::AscendingOrder);
+  grid->GroupByColumn(kPosItem);
+  grid->ShowFindBar();
+  qvlgui::FindBar* bar = grid->FindBarWidget();
+  bar->SetText(QStringLiteral("an"));
+  Settle(*grid);
+  for (auto _ : state) {
+    bar->FindNext();
+    Settle(*grid);
+  }
+  state.counters["matches"] = static_cast<double>(bar->Matches().size());
+}
+BENCHMARK(BM_FindNext)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
