@@ -526,7 +526,9 @@ void GlobalAttributeEditor::ApplyUpdate(int value, qvl::UpdateType type) {
     if (IsChecked(clbAttributes, row)) attributes.insert(row);
   const int lo = ValueOf(MinValue, FRange.MinAttributeValue);
   const int hi = ValueOf(MaxValue, FRange.MaxAttributeValue);
+  emit updating(players);
   qvl::ApplyUpdate(players, attributes, value, type, lo, hi, FRange);
+  emit updated(players);
 }
 
 void GlobalAttributeEditor::rgTypeClick() {

@@ -15,6 +15,7 @@
 
 #include <QDialog>
 #include <string>
+#include <vector>
 
 #include "data/AttributeNames.h"
 #include "data/GlobalUpdate.h"
@@ -77,6 +78,13 @@ class GlobalAttributeEditor : public QDialog {
   void UpdateActionExecute();
   // Reset: no check marks, Fixed and Plus, empty boxes.
   void ResetSelections();
+
+ signals:
+  // Around every update that runs: the players it recomputes, before the
+  // first of them changes and after the last has (so a caller can record
+  // what the update did).
+  void updating(const std::vector<qvl::Player*>& players);
+  void updated(const std::vector<qvl::Player*>& players);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -104,6 +104,37 @@ void DrawPaste(QPainter& p) {
   Page(p, QRectF(7.5, 6.5, 7, 8.5));
 }
 
+// A curved arrow turning back to the left (undo); mirrored, to the right
+// (redo).
+void DrawTurnArrow(QPainter& p, bool mirrored) {
+  p.save();
+  if (mirrored) {
+    p.translate(16, 0);
+    p.scale(-1, 1);
+  }
+  const QColor blue(30, 90, 180);
+  p.setPen(QPen(blue, 2.0, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  QPainterPath arc;
+  arc.moveTo(4.5, 6.5);
+  arc.lineTo(9.5, 6.5);
+  arc.cubicTo(15.0, 6.5, 15.0, 13.5, 9.5, 13.5);
+  arc.lineTo(6.5, 13.5);
+  p.drawPath(arc);
+  QPainterPath head;
+  head.moveTo(1.0, 6.5);
+  head.lineTo(6.0, 2.5);
+  head.lineTo(6.0, 10.5);
+  head.closeSubpath();
+  p.setPen(QPen(blue, 0.8));
+  p.setBrush(blue);
+  p.drawPath(head);
+  p.restore();
+}
+
+void DrawUndo(QPainter& p) { DrawTurnArrow(p, false); }
+void DrawRedo(QPainter& p) { DrawTurnArrow(p, true); }
+
 void DrawOpen(QPainter& p) {
   p.setPen(QPen(QColor(150, 110, 20), 1));
   p.setBrush(QColor(240, 200, 90));
@@ -290,6 +321,8 @@ CommandImages::CommandImages() {
   FImages[iiSave] = Render(DrawSave);
   FImages[iiCopy] = Render(DrawCopy);
   FImages[iiPaste] = Render(DrawPaste);
+  FImages[iiUndo] = Render(DrawUndo);
+  FImages[iiRedo] = Render(DrawRedo);
   FImages[iiEditPlayer] = Render(DrawEditPlayer);
   FImages[iiPrint] = Render(DrawPrint);
   FImages[iiCascade] = Render(DrawCascade);

@@ -21,6 +21,8 @@ class CommandImages {
     iiSave = 5,
     iiEditPlayer = 6,
     iiPrint = 7,
+    iiUndo = 8,
+    iiRedo = 9,
     iiCascade = 11,
     iiTileHorizontal = 12,
     iiTileVertical = 13,

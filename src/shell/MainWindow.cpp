@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -20,6 +21,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QUndoStack>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -223,6 +225,7 @@ void MainWindow::SetExecute(QAction* action, std::function<void()> execute) {
 
 void MainWindow::CreateActions() {
   CreateFileActions();
+  CreateEditActions();
   CreatePlayerActions();
   CreateTeamActions();
   CreateToolsActions();
@@ -276,6 +279,22 @@ void MainWindow::CreateFileActions() {
   SetExecute(FExportPdfAction, [this] { ActiveRosterForm()->ExportPdf(); });
 }
 
+void MainWindow::CreateEditActions() {
+  using II = CommandImages;
+  const QString edit = QStringLiteral("Edit");
+  FUndoAction = NewAction("UndoAction", QStringLiteral("&Undo"), QStringLiteral("Undo the last change to players"),
+                          QKeySequence(Qt::CTRL | Qt::Key_Z), II::iiUndo, edit);
+  FRedoAction = NewAction("RedoAction", QStringLiteral("&Redo"), QStringLiteral("Redo the last change undone"),
+                          QKeySequence(Qt::CTRL | Qt::Key_Y), II::iiRedo, edit);
+  // Both keys users know for Redo, whichever system they come from.
+  FRedoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+
+  SetUpdate(FUndoAction, [this] { return ActiveRosterForm() && ActiveRosterForm()->UndoStack()->canUndo(); });
+  SetUpdate(FRedoAction, [this] { return ActiveRosterForm() && ActiveRosterForm()->UndoStack()->canRedo(); });
+  SetExecute(FUndoAction, [this] { ActiveRosterForm()->UndoStack()->undo(); });
+  SetExecute(FRedoAction, [this] { ActiveRosterForm()->UndoStack()->redo(); });
+}
+
 void MainWindow::CreatePlayerActions() {
   using II = CommandImages;
   const QString player = QStringLiteral("Player");
@@ -299,6 +318,21 @@ void MainWindow::CreatePlayerActions() {
   SetExecute(FSelectAllAction, [this] { ActiveRosterForm()->SelectAllPlayers(); });
   SetExecute(FEditPlayerAction, [this] { ActiveRosterForm()->EditPlayers(); });
   SetExecute(FGlobalEditPlayerAction, [this] { ActiveRosterForm()->GlobalEditSelected(); });
+
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const auto holdsPlayers = [clipboard] {
+    const QMimeData* mime = clipboard->mimeData();
+    return mime && mime->hasFormat(CopiedPlayersMimeType());
+  };
+  FClipboardHoldsPlayers = holdsPlayers();
+  connect(clipboard, &QClipboard::dataChanged, this, [this, holdsPlayers] {
+    FClipboardHoldsPlayers = holdsPlayers();
+    UpdateActions();
+  });
+  SetUpdate(FCopyPlayerAction, [this] { return EditPlayerActionUpdate(); });
+  SetUpdate(FPastePlayerAction, [this] { return FClipboardHoldsPlayers && EditPlayerActionUpdate(); });
+  SetExecute(FCopyPlayerAction, [this] { ActiveRosterForm()->CopyPlayers(); });
+  SetExecute(FPastePlayerAction, [this] { ActiveRosterForm()->PastePlayers(); });
 }
 
 void MainWindow::CreateTeamActions() {
@@ -418,6 +452,8 @@ void MainWindow::CreateMenus() {
   FFileMenu->addAction(FExitAction);
   connect(FFileMenu, &QMenu::aboutToShow, this, &MainWindow::RebuildRecentFileItems);
 
+  AddMenu(QStringLiteral("&Edit"), "EditMenu", {FUndoAction, FRedoAction});
+
   AddMenu(QStringLiteral("&Player"), "PlayerMenu",
           {FSelectAllAction, nullptr, FEditPlayerAction, FGlobalEditPlayerAction, nullptr, FCopyPlayerAction,
            FPastePlayerAction});
@@ -450,6 +486,7 @@ void MainWindow::CreateToolBars() {
     for (QAction* action : actions) bar->addAction(action);
   };
   addBar(QStringLiteral("Standard"), {FOpenAction, FSaveAction, FPrintAction});
+  addBar(QStringLiteral("Edit"), {FUndoAction, FRedoAction});
   addBar(QStringLiteral("Player"), {FEditPlayerAction, FGlobalEditPlayerAction, FCopyPlayerAction, FPastePlayerAction});
   addBar(QStringLiteral("Team"), {FDepthChartAction});
   addBar(QStringLiteral("Tools"), {FGlobalEditAction, FOptionsAction});
@@ -499,6 +536,22 @@ bool MainWindow::ExportTeamActionUpdate() const {
 
 bool MainWindow::WindowActionUpdate() const { return !RosterSubWindows().isEmpty(); }
 
+void MainWindow::UpdateUndoTexts() {
+  if (!FUndoAction || !FRedoAction) return;  // while the actions are being made
+  const RosterWindow* form = ActiveRosterForm();
+  const QUndoStack* stack = form ? form->UndoStack() : nullptr;
+  const auto name = [](QAction* action, const QString& caption, const QString& step, const QString& hint) {
+    action->setText(step.isEmpty() ? caption : caption + QLatin1Char(' ') + MenuText(step));
+    QString tip = step.isEmpty() ? hint : QString(caption).remove(QLatin1Char('&')) + QLatin1Char(' ') + step;
+    action->setToolTip(tip + QStringLiteral(" (") + action->shortcut().toString(QKeySequence::NativeText) +
+                       QLatin1Char(')'));
+  };
+  name(FUndoAction, QStringLiteral("&Undo"), stack && stack->canUndo() ? stack->undoText() : QString(),
+       FUndoAction->statusTip());
+  name(FRedoAction, QStringLiteral("&Redo"), stack && stack->canRedo() ? stack->redoText() : QString(),
+       FRedoAction->statusTip());
+}
+
 void MainWindow::UpdateActions() {
   // A maximised roster window's title joins this window's, its "*" mark
   // included. Closing a window that held changes clears this window's
@@ -507,6 +560,7 @@ void MainWindow::UpdateActions() {
   const QMdiSubWindow* current = FMdiArea->currentSubWindow();
   setWindowModified(current && current->isWindowModified());
   for (auto it = FUpdate.constBegin(); it != FUpdate.constEnd(); ++it) it.key()->setEnabled(MayRun(it.key()));
+  UpdateUndoTexts();
   for (QAction* item : FExportGridItems) item->setEnabled(FExportGridAction->isEnabled());
 }
 

@@ -150,6 +150,7 @@ class MainWindow : public QMainWindow {
   // The actions per menu, each with its update rule and operation.
   void CreateActions();
   void CreateFileActions();
+  void CreateEditActions();
   void CreatePlayerActions();
   void CreateTeamActions();
   void CreateToolsActions();
@@ -177,6 +178,8 @@ class MainWindow : public QMainWindow {
   bool SaveActionUpdate() const;
   bool ExportTeamActionUpdate() const;
   bool WindowActionUpdate() const;
+  // Undo and Redo name the step they undo or redo.
+  void UpdateUndoTexts();
 
   Options& FOptions;
   QMdiArea* FMdiArea = nullptr;
@@ -189,6 +192,8 @@ class MainWindow : public QMainWindow {
   QAction* FPrintAction = nullptr;
   QAction* FPrintPreviewAction = nullptr;
   QAction* FExportPdfAction = nullptr;
+  QAction* FUndoAction = nullptr;
+  QAction* FRedoAction = nullptr;
   QAction* FSelectAllAction = nullptr;
   QAction* FEditPlayerAction = nullptr;
   QAction* FGlobalEditPlayerAction = nullptr;
@@ -221,6 +226,9 @@ class MainWindow : public QMainWindow {
   QHash<QAction*, std::function<bool()>> FUpdate;
   QSet<QAction*> FExecutable;
   int FExportGridKind = 0;
+  // Whether the clipboard holds copied players (what Paste Player needs),
+  // kept as the clipboard changes rather than asked at every update.
+  bool FClipboardHoldsPlayers = false;
   InstanceServer* FInstanceServer = nullptr;
   const CommandImages* FImages = nullptr;
   QPointer<DonationWindow> FDonationWindow;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -18,7 +20,11 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
+#include <memory>
+#include <optional>
+#include <span>
 #include <limits>
 #include <stdexcept>
 
@@ -26,6 +32,7 @@
 #include "data/FileIO.h"
 #include "data/GridExport.h"
 #include "data/MemoryStream.h"
+#include "data/PlayerTransfer.h"
 #include "editors/PlayerEditorDialog.h"
 #include "editors/GlobalAttributeEditor.h"
 #include "data/GridColumns.h"
@@ -33,6 +40,7 @@
 #include "grid/GridPrinter.h"
 #include "grid/PlayerGrid.h"
 #include "shell/Options.h"
+#include "shell/PlayerHistory.h"
 #include "util/UserDialogs.h"
 
 namespace qvlgui {
@@ -52,6 +60,22 @@ QString FileNameSafe(QString name) {
 }
 
 const char* const kSavedMessage = "Save Complete. File still needs to\r\nbe re-signed in order to work in game.";
+
+// How a step's text names the players it changed: one by name, more by
+// their number.
+QString PlayersText(const std::vector<PlayerChange>& changes) {
+  if (changes.size() == 1) return QString::fromLatin1(changes.front().Player->FullName());
+  return QStringLiteral("%1 Players").arg(changes.size());
+}
+
+// A cell of the copied text: tabs and line breaks would split the table.
+QString TableCellText(const qvl::ExportCell& cell) {
+  if (const auto* number = std::get_if<int64_t>(&cell)) return QString::number(*number);
+  QString text = QString::fromLatin1(std::get<std::string>(cell));
+  for (QChar& c : text)
+    if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
+  return text;
+}
 
 const qvl::PlayerList& NoPlayers() {
   static const qvl::PlayerList players{false};
@@ -79,6 +103,12 @@ RosterWindow::RosterWindow(Options* options, QWidget* parent) : QWidget(parent),
   QFont font(QStringLiteral("Arial"));
   font.setPointSize(8);
   setFont(font);
+
+  FUndoStack = new QUndoStack(this);
+  FUndoStack->setUndoLimit(100);
+  connect(FUndoStack, &QUndoStack::cleanChanged, this, &RosterWindow::UpdateModified);
+  // The texts of Undo and Redo change with every step.
+  connect(FUndoStack, &QUndoStack::indexChanged, this, &RosterWindow::stateChanged);
 
   // Panel and grid scroll as one when the window is smaller than they can
   // be; the status bar stays below.
@@ -256,6 +286,11 @@ void RosterWindow::BuildPlayerMenu() {
   FExportPlayerAction->setObjectName(QStringLiteral("ExportPlayer1"));
   FExportPlayerAction->setEnabled(false);
   connect(FExportPlayerAction, &QAction::triggered, this, [this] { util::RunCommand(this, [this] { ExportPlayer(); }); });
+  FImportPlayerAction = FPlayerMenu->addAction(QStringLiteral("&Import Player..."));
+  FImportPlayerAction->setObjectName(QStringLiteral("ImportPlayer1"));
+  FImportPlayerAction->setToolTip(QStringLiteral("Overwrite the selected player with a player file."));
+  FImportPlayerAction->setEnabled(false);
+  connect(FImportPlayerAction, &QAction::triggered, this, [this] { util::RunCommand(this, [this] { ImportPlayer(); }); });
   FPlayerMenu->addSeparator();
   QAction* selectAll = FPlayerMenu->addAction(QStringLiteral("Select &All"));
   selectAll->setObjectName(QStringLiteral("SelectAll1"));
@@ -267,7 +302,11 @@ void RosterWindow::BuildPlayerMenu() {
   FGrid->SetRowMenu(FPlayerMenu);
 }
 
-RosterWindow::~RosterWindow() = default;
+RosterWindow::~RosterWindow() {
+  // The history, a child, clears itself on its way out and says so; the
+  // window is no longer there to listen.
+  disconnect(FUndoStack, nullptr, this, nullptr);
+}
 
 void RosterWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
@@ -301,6 +340,8 @@ void RosterWindow::NameAttributeColumns() {
 void RosterWindow::LoadGameSave(const QString& fileName) {
   FModified = false;
   FGameSave = std::make_unique<qvl::SaveFile>(fileName.toStdString());
+  FUndoStack->clear();
+  FChangedOutsideHistory = false;
   // The mark shows as an asterisk while the window holds unsaved changes.
   setWindowTitle(QFileInfo(fileName).fileName() + QStringLiteral("[*]"));
   setWindowModified(false);
@@ -339,6 +380,7 @@ void RosterWindow::SelectionChanged() {
   }
   FEditPlayerAction->setEnabled(FSelection.Count() > 0);
   FExportPlayerAction->setEnabled(FSelection.Count() > 0);
+  FImportPlayerAction->setEnabled(FSelection.Count() == 1);
   emit stateChanged();
 }
 
@@ -365,18 +407,35 @@ void RosterWindow::EditPlayers() {
   // players edited are the ones selected when the editor opened.
   std::vector<qvl::Player*> edited;
   for (int i = 0; i < FSelection.Count(); ++i) edited.push_back(FSelection.Items(i));
+  const PlayerChangeRecorder recorder(edited);
   PlayerEditorDialog editor(window(), AttributeRange());
   const bool accepted =
       edited.size() == 1 ? editor.EditSinglePlayer(*edited.front()) : editor.EditMultiplePlayers(FSelection);
   if (!accepted) return;
-  for (qvl::Player* player : edited) PlayerChanged(player);
-  SetModified(true);
+  std::vector<PlayerChange> changes = recorder.Changes();
+  PushChanges(QStringLiteral("Edit ") + PlayersText(changes), std::move(changes));
+}
+
+void RosterWindow::RecordUpdates(GlobalAttributeEditor& editor) {
+  // Each Update is a step of its own, made while the editor stays open.
+  auto recorder = std::make_shared<std::optional<PlayerChangeRecorder>>();
+  connect(&editor, &GlobalAttributeEditor::updating, this,
+          [recorder](const std::vector<qvl::Player*>& players) { recorder->emplace(players); });
+  connect(&editor, &GlobalAttributeEditor::updated, this, [this, recorder](const std::vector<qvl::Player*>&) {
+    if (!*recorder) return;
+    std::vector<PlayerChange> changes = (*recorder)->Changes();
+    recorder->reset();
+    const int values = ChangedValueCount(changes);
+    PushChanges(values == 1 ? QStringLiteral("Global Edit: 1 value") : QStringLiteral("Global Edit: %1 values").arg(values),
+                std::move(changes));
+  });
 }
 
 void RosterWindow::GlobalEdit() {
   if (!FGameSave) return;
   GlobalAttributeEditor editor(this, AttributeRange());
-  if (editor.ExecuteAllPlayers(FGameSave->Players)) SetModified(true);
+  RecordUpdates(editor);
+  editor.ExecuteAllPlayers(FGameSave->Players);
   ShowTeam(FTeamIndex);
 }
 
@@ -387,7 +446,8 @@ void RosterWindow::GlobalEditSelected() {
   qvl::PlayerList players(false);
   for (int i = 0; i < FSelection.Count(); ++i) players.Add(FSelection.Items(i));
   GlobalAttributeEditor editor(this, AttributeRange());
-  if (editor.ExecuteSelectedPlayers(players)) SetModified(true);
+  RecordUpdates(editor);
+  editor.ExecuteSelectedPlayers(players);
   ShowTeam(FTeamIndex);
 }
 
@@ -524,10 +584,121 @@ void RosterWindow::ExportPlayer() {
   util::Dialogs().ShowMessage(this, QStringLiteral("Export complete"));
 }
 
+void RosterWindow::CopyPlayers() {
+  if (!FGameSave || FSelection.Count() == 0) return;
+  // In grid order, the order a paste of several players follows.
+  const std::vector<qvl::Player*> players = FGrid->SelectedPlayers();
+  qvl::CopiedPlayers copied;
+  copied.Kind = FGameSave->FileKind;
+  for (const qvl::Player* player : players) copied.Records.push_back(qvl::TakeSnapshot(*player));
+  const std::vector<uint8_t> bytes = qvl::EncodeCopiedPlayers(copied);
+
+  // The text: the visible columns, captioned as the grid captions them.
+  const std::vector<const qvl::Player*> rows(players.begin(), players.end());
+  std::vector<int> columns;
+  for (int item : FGrid->VisibleColumns()) columns.push_back(item);
+  std::vector<std::string> captions;
+  for (int n = 1; n <= qvl::kAttributeCount; ++n)
+    captions.push_back(FGrid->ColumnCaption(qvl::AttributeColumn(n).Item).toLatin1().toStdString());
+  const qvl::ExportTable table = qvl::MakeExportTable(rows, columns, captions);
+  QStringList lines;
+  QStringList cells;
+  for (const qvl::ExportColumn& column : table.Columns) cells.append(TableCellText(column.Caption));
+  lines.append(cells.join(QLatin1Char('\t')));
+  for (const auto& row : table.Rows) {
+    cells.clear();
+    for (const qvl::ExportCell& cell : row) cells.append(TableCellText(cell));
+    lines.append(cells.join(QLatin1Char('\t')));
+  }
+
+  auto* mime = new QMimeData;
+  mime->setData(CopiedPlayersMimeType(), QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<qsizetype>(bytes.size())));
+  mime->setText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+  QGuiApplication::clipboard()->setMimeData(mime);
+  FStatusBar->showMessage(players.size() == 1 ? QStringLiteral("Copied %1").arg(QString::fromLatin1(players.front()->FullName()))
+                                              : QStringLiteral("Copied %1 players").arg(players.size()));
+}
+
+void RosterWindow::PastePlayers() {
+  if (!FGameSave || FSelection.Count() == 0) return;
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  const QByteArray bytes = mime ? mime->data(CopiedPlayersMimeType()) : QByteArray();
+  const auto copied = qvl::DecodeCopiedPlayers(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())));
+  if (!copied) {
+    util::Dialogs().ShowInformation(this, QStringLiteral("There are no copied players to paste."));
+    return;
+  }
+  const std::vector<qvl::Player*> targets = FGrid->SelectedPlayers();
+  const size_t n = copied->Records.size();
+  if (n != 1 && n != targets.size()) {
+    util::Dialogs().ShowInformation(
+        this, QStringLiteral("%1 players are copied and %2 %3 selected. Paste one copied player onto any number of "
+                             "players, or as many players as were copied, in grid order.")
+                  .arg(n)
+                  .arg(targets.size())
+                  .arg(targets.size() == 1 ? QStringLiteral("is") : QStringLiteral("are")));
+    return;
+  }
+  if (targets.size() > 1) {
+    const QString what = n == 1 ? QStringLiteral("the copied player") : QStringLiteral("the %1 copied players").arg(n);
+    const QString question =
+        QStringLiteral("Paste %1 onto the %2 selected players? Everything but their names, Photo and PBP is replaced.")
+            .arg(what)
+            .arg(targets.size());
+    if (util::Dialogs().Ask(this, question, false) != util::Answer::Yes) return;
+  }
+  const PlayerChangeRecorder recorder(targets);
+  for (size_t i = 0; i < targets.size(); ++i) {
+    qvl::Player& target = *targets[i];
+    qvl::RestoreSnapshot(target, qvl::PastedRecord(qvl::TakeSnapshot(target), copied->Records[n == 1 ? 0 : i]));
+  }
+  std::vector<PlayerChange> changes = recorder.Changes();
+  PushChanges(QStringLiteral("Paste onto ") + PlayersText(changes), std::move(changes));
+}
+
+void RosterWindow::ImportPlayer() {
+  if (FSelection.Count() != 1) return;
+  qvl::Player* target = FSelection.Items(0);
+  QString folder = QString::fromLatin1(kPlayerFilesFolder);
+  if (!QFileInfo(folder).isDir() && FGameSave)
+    folder = QFileInfo(QString::fromStdString(FGameSave->FileName)).absolutePath();
+  util::OpenFileRequest request;
+  request.Title = QStringLiteral("Import Player");
+  request.Folder = folder;
+  request.Filter = QStringLiteral("Player Files (*.QVLPlayer);;All Files (*)");
+  const QStringList files = util::Dialogs().GetOpenFileNames(this, request);
+  if (files.isEmpty()) return;
+  const qvl::PlayerRecord record = qvl::ReadPlayerFile(files.front().toStdString());
+  const PlayerChangeRecorder recorder({target});
+  qvl::RestoreSnapshot(*target, qvl::PastedRecord(qvl::TakeSnapshot(*target), record));
+  std::vector<PlayerChange> changes = recorder.Changes();
+  PushChanges(QStringLiteral("Import Player onto ") + QString::fromLatin1(target->FullName()), std::move(changes));
+}
+
 void RosterWindow::SetModified(bool modified) {
-  FModified = modified;
-  setWindowModified(modified);
+  FChangedOutsideHistory = modified;
+  if (!modified) FUndoStack->setClean();
+  UpdateModified();
+}
+
+void RosterWindow::UpdateModified() {
+  FModified = FChangedOutsideHistory || !FUndoStack->isClean();
+  setWindowModified(FModified);
   emit stateChanged();
+}
+
+void RosterWindow::PushChanges(const QString& text, std::vector<PlayerChange>&& changes) {
+  if (changes.empty()) return;
+  FUndoStack->push(new PlayerChangeCommand(text, std::move(changes), [this](const std::vector<qvl::Player*>& players) {
+    ShowChangedPlayers(players);
+  }));
+}
+
+void RosterWindow::ShowChangedPlayers(const std::vector<qvl::Player*>& players) {
+  for (qvl::Player* player : players) FGrid->PlayerChanged(player);
+  UpdatePlayerCount();
 }
 
 void RosterWindow::RefuseOpenSaveFile(const QString& target) const {
@@ -617,6 +788,9 @@ void RosterWindow::SaveOverChanges() {
     ShowTeam(FTeamIndex < FGameSave->Teams.Count() ? FTeamIndex : -1);
   });
   FGameSave->SaveOverChanges();
+  // The players the save read again are new objects, which no step of the
+  // history knows.
+  FUndoStack->clear();
 }
 
 QString RosterWindow::StatusText() const { return FStatusBar->currentMessage(); }
@@ -657,6 +831,8 @@ RosterWindow* OpenGameSaveForm(QMdiArea* area, const QString& fileName, Options*
   sub->showMaximized();
   return raw;
 }
+
+QString CopiedPlayersMimeType() { return QStringLiteral("application/x-qvleditor-players"); }
 
 RosterWindow* RosterFormOf(QWidget* subWindow) {
   auto* sub = qobject_cast<QMdiSubWindow*>(subWindow);

@@ -20,12 +20,15 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QStatusBar;
+class QUndoStack;
 
 namespace qvlgui {
 
+class GlobalAttributeEditor;
 class GridPrinter;
 class Options;
 class PlayerGrid;
+struct PlayerChange;
 
 // What the grid export writes (the tag of the main window's Export As items).
 enum GridExportKind { gekText = 0, gekHTML = 1, gekExcel = 2 };
@@ -92,6 +95,30 @@ class RosterWindow : public QWidget {
   // selection.
   void ExportPlayer();
 
+  // The window's history of changes to players: the player editor, every
+  // Update of the global editor, a paste and a player import are one step
+  // each, at most 100 steps are kept. The modified mark follows it: back at
+  // the state last saved (or opened), the window holds no changes. A save
+  // over a file another program changed starts the history anew.
+  QUndoStack* UndoStack() const { return FUndoStack; }
+
+  // Puts the selected players on the clipboard twice: in the editor's own
+  // format (CopiedPlayersMimeType: their whole records and the kind of
+  // this file), and as tab-separated text of their rows' visible cells
+  // under a line of column captions, for a spreadsheet.
+  void CopyPlayers();
+  // Writes the copied players onto the selected ones (qvl::PastedRecord:
+  // names, Photo, PBP and every byte outside the named fields stay): one
+  // copied player onto every selected player, or n onto n in grid order;
+  // other counts are refused, naming both. Asks first when more than one
+  // player would change.
+  void PastePlayers();
+  // Reads a player file the user chooses and applies it to the one
+  // selected player as a paste does. A file that is no player file (not
+  // 332 bytes, or Photo 0) is refused naming it.
+  void ImportPlayer();
+  QAction* ImportPlayerAction() const { return FImportPlayerAction; }
+
   // Writes the grid as the view shows it (rows in its order, collapsed
   // groups included, its visible columns left to right) to a file of kind
   // the user chooses, then says "Export complete". The chosen name gets the
@@ -117,7 +144,9 @@ class RosterWindow : public QWidget {
   QAction* ExportPlayerAction() const { return FExportPlayerAction; }
 
   bool Modified() const { return FModified; }
-  // Marks the window as holding unsaved changes (after an edit).
+  // true marks the window as holding unsaved changes that no step of the
+  // history holds; false marks the players as they are now as saved (the
+  // history's clean state).
   void SetModified(bool modified);
 
   qvl::SaveFile* GameSave() const { return FGameSave.get(); }
@@ -156,6 +185,14 @@ class RosterWindow : public QWidget {
   void UpdateTeamActions();
   void SelectionChanged();
   void SaveOverChanges();
+  // Makes changes, already made to the players, one step of the history
+  // named text; no step when nothing changed.
+  void PushChanges(const QString& text, std::vector<PlayerChange>&& changes);
+  // Rewrites the rows of players after a step was done, undone or redone.
+  void ShowChangedPlayers(const std::vector<qvl::Player*>& players);
+  void UpdateModified();
+  // Makes every Update the global editor runs a step of the history.
+  void RecordUpdates(GlobalAttributeEditor& editor);
   void RefuseOpenSaveFile(const QString& target) const;
   GridPrinter MakeGridPrinter() const;
   // Read when an editor opens, so that a changed option applies to every
@@ -169,6 +206,9 @@ class RosterWindow : public QWidget {
   std::unique_ptr<qvl::SaveFile> FGameSave;
   int FTeamIndex = -1;
   bool FModified = false;
+  // A change no step of the history holds (SetModified(true)).
+  bool FChangedOutsideHistory = false;
+  QUndoStack* FUndoStack = nullptr;
   qvl::PlayerList FSelection{false};
   bool FSelectingAll = false;  // Select All leaves the status bar alone
   QList<QAction*> FTeamActions;
@@ -183,6 +223,7 @@ class RosterWindow : public QWidget {
   QMenu* FPlayerMenu = nullptr;
   QAction* FEditPlayerAction = nullptr;
   QAction* FExportPlayerAction = nullptr;
+  QAction* FImportPlayerAction = nullptr;
 };
 
 // Opens fileName in a new roster window inside area, shown maximised, and
@@ -193,6 +234,9 @@ RosterWindow* OpenGameSaveForm(QMdiArea* area, const QString& fileName, Options*
 // fileName with its extension replaced by extension (".txt"): everything
 // from the last dot of the name part on, or appended when it has no dot.
 QString WithExtension(const QString& fileName, const QString& extension);
+
+// The clipboard format of copied players (qvl::EncodeCopiedPlayers).
+QString CopiedPlayersMimeType();
 
 // The roster window inside an MDI sub-window, or null.
 RosterWindow* RosterFormOf(QWidget* subWindow);

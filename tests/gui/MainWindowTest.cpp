@@ -36,6 +36,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Options.h"
 #include "support/DemoFiles.h"
+#include "support/Mnemonics.h"
 #include "support/ModalDriver.h"
 #include "support/SaveFixture.h"
 #include "support/ScriptedDialogs.h"
@@ -249,11 +250,12 @@ void MainWindowTest::unreadableVersionIsReportedAndShowsNoAboutBox() {
 void MainWindowTest::menusAndToolBarsInOrder() {
   Main m;
   const QStringList menus = Items(m.Form.menuBar());
-  QCOMPARE(menus, QStringList({"&File", "&Player", "&Team", "&Search", "T&ools", "&Window", "&Help", "&Donate"}));
+  QCOMPARE(menus, QStringList({"&File", "&Edit", "&Player", "&Team", "&Search", "T&ools", "&Window", "&Help", "&Donate"}));
   m.Options.RecentFiles = {QStringLiteral("/a/one.ROS")};
   Pop(m.Menu("FileMenu"));
   QCOMPARE(Items(m.Menu("FileMenu")), QStringList({"&Open", "|", "&Save", "C&lose", "|", "&Print...", "Print Pre&view...",
                                                    "Export as P&DF...", "|", "/a/one.ROS", "|", "E&xit"}));
+  QCOMPARE(Items(m.Menu("EditMenu")), QStringList({"&Undo", "&Redo"}));
   QCOMPARE(Items(m.Menu("PlayerMenu")),
            QStringList({"Select &All", "|", "&Edit Player(s)", "&Global Edit Player(s)", "|", "&Copy Player", "&Paste Player"}));
   QCOMPARE(Items(m.Menu("TeamMenu")),
@@ -265,22 +267,29 @@ void MainWindowTest::menusAndToolBarsInOrder() {
   QCOMPARE(Items(m.Menu("WindowMenu")), QStringList({"&Cascade", "Tile &Horizontally", "&Tile Vertically", "|"}));
   QCOMPARE(Items(m.Menu("HelpMenu")), QStringList({"&About..."}));
   QCOMPARE(Items(m.Menu("DonateMenu")), QStringList({"Make a &Donation"}));
+  // Alt and a letter reach one menu, and one entry of each menu.
+  QCOMPARE(qvl::test::MnemonicClashes(qvl::test::Mnemonics(m.Form.menuBar()->actions())), QString());
+  for (const QMenu* menu : m.Form.menuBar()->findChildren<QMenu*>())
+    QCOMPARE(qvl::test::MnemonicClashes(qvl::test::Mnemonics(menu->actions())), QString());
 
   QCOMPARE(Items(m.Bar("StandardBar")), QStringList({"&Open", "&Save", "&Print..."}));
+  QCOMPARE(Items(m.Bar("EditBar")), QStringList({"&Undo", "&Redo"}));
   QCOMPARE(Items(m.Bar("PlayerBar")), QStringList({"&Edit Player(s)", "&Global Edit Player(s)", "&Copy Player", "&Paste Player"}));
   QCOMPARE(Items(m.Bar("TeamBar")), QStringList({"&Depth Chart..."}));
   QCOMPARE(Items(m.Bar("ToolsBar")), QStringList({"&Global Editor", "&Options..."}));
   QCOMPARE(Items(m.Bar("SearchBar")), QStringList({"&Search for players..."}));
-  const QStringList titles = {m.Bar("StandardBar")->windowTitle(), m.Bar("PlayerBar")->windowTitle(),
+  const QStringList titles = {m.Bar("StandardBar")->windowTitle(), m.Bar("EditBar")->windowTitle(),
+                              m.Bar("PlayerBar")->windowTitle(),
                               m.Bar("TeamBar")->windowTitle(), m.Bar("ToolsBar")->windowTitle(),
                               m.Bar("SearchBar")->windowTitle()};
-  QCOMPARE(titles, QStringList({"Standard", "Player", "Team", "Tools", "Search"}));
+  QCOMPARE(titles, QStringList({"Standard", "Edit", "Player", "Team", "Tools", "Search"}));
   // All on one row, left to right in that order.
-  for (QToolBar* bar : {m.Bar("PlayerBar"), m.Bar("TeamBar"), m.Bar("ToolsBar"), m.Bar("SearchBar")}) {
+  for (QToolBar* bar : {m.Bar("EditBar"), m.Bar("PlayerBar"), m.Bar("TeamBar"), m.Bar("ToolsBar"), m.Bar("SearchBar")}) {
     QCOMPARE(m.Form.toolBarArea(bar), Qt::TopToolBarArea);
     QVERIFY(!m.Form.toolBarBreak(bar));
   }
-  QVERIFY(m.Bar("StandardBar")->x() < m.Bar("PlayerBar")->x());
+  QVERIFY(m.Bar("StandardBar")->x() < m.Bar("EditBar")->x());
+  QVERIFY(m.Bar("EditBar")->x() < m.Bar("PlayerBar")->x());
   QVERIFY(m.Bar("ToolsBar")->x() < m.Bar("SearchBar")->x());
 }
 
@@ -313,6 +322,8 @@ void MainWindowTest::actionsCarryTheirTexts_data() {
   row("PrintAction", "&Print...", "Print the current team's player attributes.", "Ctrl+P", 7);
   row("PrintPreviewAction", "Print Pre&view...", "Show the printed pages of the players as the grid shows them.", "", -1);
   row("ExportPdfAction", "Export as P&DF...", "Print the players as the grid shows them into a PDF file.", "", -1);
+  row("UndoAction", "&Undo", "Undo the last change to players", "Ctrl+Z", 8);
+  row("RedoAction", "&Redo", "Redo the last change undone", "Ctrl+Y", 9);
   row("CopyPlayerAction", "&Copy Player", "Copy the selected player.", "Ctrl+C", 1);
   row("PastePlayerAction", "&Paste Player", "Overwrite the selected player with the current copied player.", "Ctrl+V", 2);
   row("DepthChartAction", "&Depth Chart...", "Edit the active team's depth chart.", "Ctrl+D", 26);

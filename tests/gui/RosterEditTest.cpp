@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTreeView>
 #include <QtTest>
 #include <filesystem>
@@ -153,11 +154,12 @@ class RosterEditTest : public QObject {
                                           form->GameSave()->Players.Items(900)};
     Select(form, players);
     QCOMPARE(form->SelectedCount(), 3);
-    // What the players hold is changed behind the grid's back; an accepted
-    // edit must rewrite the rows of all of them.
-    for (auto* p : players) p->Weight = 333;
+    // An accepted edit must rewrite the rows of all of them, wherever
+    // their groups are.
+    for (auto* p : players) QVERIFY(p->Weight != 333);
     auto ran = OnNextModal([](QDialog* dialog) {
       QVERIFY(!dialog->findChild<AttributeRow*>(QStringLiteral("AttributeFrame1"))->isVisibleTo(dialog));
+      dialog->findChild<QSpinBox*>(QStringLiteral("seWeight"))->setValue(333);
       dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
     });
     form->EditPlayers();
