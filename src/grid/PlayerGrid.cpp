@@ -1171,11 +1171,16 @@ bool PlayerGrid::ShowPlayer(qvl::Player* player) {
   GridView* main = FImpl->FMain;
   const QModelIndex current = main->currentIndex();
   const QModelIndex target = row.siblingAtColumn(current.isValid() ? current.column() : 0);
+  // A row out of sight comes to the middle, with the rows around it; one
+  // in sight stays where it is. (Asked before the row becomes current,
+  // which scrolls it just into sight.) Up or down only: the main pane
+  // stays scrolled sideways where it is.
+  const QRect shown = main->visualRect(row.siblingAtColumn(main->header()->logicalIndexAt(0)));
+  const bool inSight = shown.isValid() && shown.top() >= 0 && shown.bottom() < main->viewport()->height();
   main->selectionModel()->setCurrentIndex(target,
                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  // Up or down only: the main pane stays scrolled sideways where it is.
   const int left = main->horizontalScrollBar()->value();
-  main->scrollTo(target, QAbstractItemView::EnsureVisible);
+  main->scrollTo(target, inSight ? QAbstractItemView::EnsureVisible : QAbstractItemView::PositionAtCenter);
   main->horizontalScrollBar()->setValue(left);
   return true;
 }
