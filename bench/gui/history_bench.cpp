@@ -32,6 +32,7 @@ class SilentDialogs : public util::UserDialogs {
   void ShowInformation(QWidget*, const QString&) override {}
   void ShowError(QWidget*, const QString& text) override { qWarning("%s", qPrintable(text)); }
   util::Answer Ask(QWidget*, const QString&, bool) override { return util::Answer::Yes; }
+  int Choose(QWidget*, const QString&, const QStringList&, int escapeIndex) override { return escapeIndex; }
   QStringList GetOpenFileNames(QWidget*, const util::OpenFileRequest&) override { return {}; }
   QString GetSaveFileName(QWidget*, const util::SaveFileRequest&) override { return {}; }
 };
