@@ -231,8 +231,7 @@ void MainWindow::CreateActions() {
   CreateToolsActions();
   CreateWindowActions();
   CreateHelpActions();
-  // Search, Copy Player, Paste Player and Depth Chart have no
-  // operation.
+  // Copy Player, Paste Player and Depth Chart have no operation.
 }
 
 void MainWindow::CreateFileActions() {
