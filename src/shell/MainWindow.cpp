@@ -29,6 +29,7 @@
 
 #include "data/Backups.h"
 #include "data/FileIO.h"
+#include "data/XlsxWriter.h"
 #include "grid/PlayerGrid.h"
 #include "shell/RosterWindow.h"
 #include "shell/AboutDialog.h"
@@ -371,8 +372,11 @@ void MainWindow::CreateToolsActions() {
       {"as  &Text", "Export the current team's players into a semicolon delimited text file."},
       {"as &HTML", "Export the current team's players in an HTML file."},
       {"as &Excel", "Export the current team's players into an Excel file"},
+      {"Excel &Workbook (.xlsx)", "Export the current team's players into an Excel workbook (.xlsx)."},
   };
-  for (int tag = 0; tag < 3; ++tag) {
+  // A build without the workbook writer offers no .xlsx item.
+  const int kinds = qvl::XlsxWriterAvailable() ? 4 : 3;
+  for (int tag = 0; tag < kinds; ++tag) {
     auto* item = new QAction(QString::fromLatin1(exportItems[tag].Caption), this);
     item->setData(tag);
     item->setObjectName(QStringLiteral("ExportGridItem%1").arg(tag));
@@ -388,6 +392,11 @@ void MainWindow::CreateToolsActions() {
 
   SetUpdate(FGlobalEditAction, [this] { return GlobalEditActionUpdate(); });
   SetUpdate(FExportGridAction, [this] { return GlobalEditActionUpdate(); });
+  FExportTableAction = NewAction("ExportTableAction", QStringLiteral("Export Table for &Editing..."),
+                                 QStringLiteral("Export every player as a table to edit in a spreadsheet and import again."),
+                                 {}, -1, tools);
+  SetUpdate(FExportTableAction, [this] { return GlobalEditActionUpdate(); });
+  SetExecute(FExportTableAction, [this] { ActiveRosterForm()->ExportTableForEditing(); });
   SetExecute(FGlobalEditAction, [this] { ActiveRosterForm()->GlobalEdit(); });
   SetExecute(FExportGridAction,
              [this] { ActiveRosterForm()->ExportGrid(static_cast<GridExportKind>(ExportGridKind())); });
@@ -447,6 +456,7 @@ void MainWindow::CreateMenus() {
   FFileMenu = AddMenu(QStringLiteral("&File"), "FileMenu", {FOpenAction, nullptr, FSaveAction, FSaveAsAction, FCloseAction, nullptr});
   for (QAction* action : {FPrintAction, FPrintPreviewAction, FExportPdfAction}) FFileMenu->addAction(action);
   // The recently-used entries go between these two separators.
+  FFileMenu->addSeparator();
   FRecentSeparator = FFileMenu->addSeparator();
   FFileMenu->addAction(FExitAction);
   connect(FFileMenu, &QMenu::aboutToShow, this, &MainWindow::RebuildRecentFileItems);
@@ -466,6 +476,7 @@ void MainWindow::CreateMenus() {
   exportAs->menuAction()->setProperty("category", QStringLiteral("Menu"));
   FImageIndex.insert(exportAs->menuAction(), CommandImages::iiExportAs);
   for (QAction* item : FExportGridItems) exportAs->addAction(item);
+  tools->addAction(FExportTableAction);
   tools->addSeparator();
   tools->addAction(FOptionsAction);
 

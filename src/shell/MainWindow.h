@@ -187,6 +187,7 @@ class MainWindow : public QMainWindow {
   QAction* FOpenAction = nullptr;
   QAction* FSaveAction = nullptr;
   QAction* FSaveAsAction = nullptr;
+  QAction* FExportTableAction = nullptr;
   QAction* FCloseAction = nullptr;
   QAction* FExitAction = nullptr;
   QAction* FPrintAction = nullptr;

@@ -32,6 +32,7 @@
 #include "data/FileIO.h"
 #include "data/GridExport.h"
 #include "data/MemoryStream.h"
+#include "data/PlayerTable.h"
 #include "data/PlayerTransfer.h"
 #include "editors/PlayerEditorDialog.h"
 #include "editors/GlobalAttributeEditor.h"
@@ -467,8 +468,9 @@ void RosterWindow::ExportGrid(GridExportKind kind) {
       {"Text Files (*.txt)", ".txt"},
       {"HTML Files (*.html)", ".html"},
       {"Excel Files (*.xls)", ".xls"},
+      {"Excel Workbooks (*.xlsx)", ".xlsx"},
   };
-  if (kind < gekText || kind > gekExcel) return;
+  if (kind < gekText || kind > gekXlsx) return;
   const Kind& chosen = kinds[kind];
   const QString extension = QLatin1String(chosen.Extension);
 
@@ -494,7 +496,30 @@ void RosterWindow::ExportGrid(GridExportKind kind) {
       case gekText: qvl::WriteTextExport(table, path); break;
       case gekHTML: qvl::WriteHtmlExport(table, path, save.fileName().toStdString()); break;
       case gekExcel: qvl::WriteXlsExport(table, path, save.completeBaseName().toStdString()); break;
+      case gekXlsx: qvl::WriteXlsxExport(table, path, save.completeBaseName().toStdString()); break;
     }
+  }
+  util::Dialogs().ShowMessage(this, QStringLiteral("Export complete"));
+}
+
+void RosterWindow::ExportTableForEditing() {
+  if (!FGameSave) return;
+  const QFileInfo save(QString::fromStdString(FGameSave->FileName));
+  util::SaveFileRequest request;
+  request.Title = QStringLiteral("Export Table for Editing");
+  request.FileName = save.absoluteDir().filePath(save.completeBaseName() + QStringLiteral(".csv"));
+  request.Filter = QStringLiteral("CSV Files (*.csv)");
+  request.DefaultSuffix = QStringLiteral("csv");
+  QString fileName = util::Dialogs().GetSaveFileName(this, request);
+  if (fileName.isEmpty()) return;
+  fileName = WithExtension(fileName, QStringLiteral(".csv"));
+  RefuseOpenSaveFile(fileName);
+  {
+    util::WaitCursor wait;
+    const std::vector<const qvl::Player*> players(FGameSave->Players.begin(), FGameSave->Players.end());
+    const std::string text = qvl::PlayerTableCsv(players);
+    qvl::WriteFileAtomically(fileName.toStdString(),
+                             std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   }
   util::Dialogs().ShowMessage(this, QStringLiteral("Export complete"));
 }

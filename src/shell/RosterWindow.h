@@ -31,7 +31,7 @@ class PlayerGrid;
 struct PlayerChange;
 
 // What the grid export writes (the tag of the main window's Export As items).
-enum GridExportKind { gekText = 0, gekHTML = 1, gekExcel = 2 };
+enum GridExportKind { gekText = 0, gekHTML = 1, gekExcel = 2, gekXlsx = 3 };
 
 class RosterWindow : public QWidget {
   Q_OBJECT
@@ -124,6 +124,10 @@ class RosterWindow : public QWidget {
   // the user chooses, then says "Export complete". The chosen name gets the
   // kind's extension.
   void ExportGrid(GridExportKind kind);
+  // Writes the table `qvl list --format csv` writes, of every player with
+  // this window's unsaved edits, to a CSV file the user names, for editing
+  // in a spreadsheet; then says "Export complete".
+  void ExportTableForEditing();
 
   // The grid as the view shows it on paper, landscape, group and caption
   // rows included (grid/GridPrinter.h). Print asks for the printer first;

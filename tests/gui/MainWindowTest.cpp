@@ -37,6 +37,8 @@
 #include "shell/Options.h"
 #include "support/DemoFiles.h"
 #include "support/Mnemonics.h"
+#include "data/PlayerTable.h"
+#include "data/XlsxWriter.h"
 #include "support/ModalDriver.h"
 #include "support/SaveFixture.h"
 #include "support/ScriptedDialogs.h"
@@ -253,7 +255,7 @@ void MainWindowTest::menusAndToolBarsInOrder() {
   QCOMPARE(menus, QStringList({"&File", "&Edit", "&Player", "&Team", "&Search", "T&ools", "&Window", "&Help", "&Donate"}));
   m.Options.RecentFiles = {QStringLiteral("/a/one.ROS")};
   Pop(m.Menu("FileMenu"));
-  QCOMPARE(Items(m.Menu("FileMenu")), QStringList({"&Open", "|", "&Save", "C&lose", "|", "&Print...", "Print Pre&view...",
+  QCOMPARE(Items(m.Menu("FileMenu")), QStringList({"&Open", "|", "&Save", "Save &As...", "C&lose", "|", "&Print...", "Print Pre&view...",
                                                    "Export as P&DF...", "|", "/a/one.ROS", "|", "E&xit"}));
   QCOMPARE(Items(m.Menu("EditMenu")), QStringList({"&Undo", "&Redo"}));
   QCOMPARE(Items(m.Menu("PlayerMenu")),
@@ -261,8 +263,11 @@ void MainWindowTest::menusAndToolBarsInOrder() {
   QCOMPARE(Items(m.Menu("TeamMenu")),
            QStringList({"&Depth Chart...", "|", "&Export Team", "|", "&Import Team", "Import Team (&Players Only)"}));
   QCOMPARE(Items(m.Menu("SearchMenu")), QStringList({"&Search for players..."}));
-  QCOMPARE(Items(m.Menu("ToolsMenu")), QStringList({"&Global Editor", "|", "Export &As...", "|", "&Options..."}));
-  QCOMPARE(Items(m.Menu("ExportAsMenu")), QStringList({"as  &Text", "as &HTML", "as &Excel"}));
+  QCOMPARE(Items(m.Menu("ToolsMenu")),
+           QStringList({"&Global Editor", "|", "Export &As...", "Export Table for &Editing...", "|", "&Options..."}));
+  QStringList exportKinds = {"as  &Text", "as &HTML", "as &Excel"};
+  if (qvl::XlsxWriterAvailable()) exportKinds << "Excel &Workbook (.xlsx)";
+  QCOMPARE(Items(m.Menu("ExportAsMenu")), exportKinds);
   QVERIFY(!m.Menu("ExportAsMenu")->menuAction()->icon().isNull());
   QCOMPARE(Items(m.Menu("WindowMenu")), QStringList({"&Cascade", "Tile &Horizontally", "&Tile Vertically", "|"}));
   QCOMPARE(Items(m.Menu("HelpMenu")), QStringList({"&About..."}));
@@ -331,6 +336,11 @@ void MainWindowTest::actionsCarryTheirTexts_data() {
   row("ExportGridItem0", "as  &Text", "Export the current team's players into a semicolon delimited text file.", "", -1);
   row("ExportGridItem1", "as &HTML", "Export the current team's players in an HTML file.", "", -1);
   row("ExportGridItem2", "as &Excel", "Export the current team's players into an Excel file", "", -1);
+  if (qvl::XlsxWriterAvailable())
+    row("ExportGridItem3", "Excel &Workbook (.xlsx)", "Export the current team's players into an Excel workbook (.xlsx).", "",
+        -1);
+  row("ExportTableAction", "Export Table for &Editing...",
+      "Export every player as a table to edit in a spreadsheet and import again.", "", -1);
 }
 
 void MainWindowTest::actionsCarryTheirTexts() {
@@ -395,7 +405,7 @@ void MainWindowTest::recentEntriesAreRebuiltEachTimeTheFileMenuOpens() {
   m.Options.RecentFiles.removeFirst();
   Pop(m.Menu("FileMenu"));
   QCOMPARE(m.Form.RecentFileItems().size(), 1);
-  QCOMPARE(Items(m.Menu("FileMenu")).size(), 11);
+  QCOMPARE(Items(m.Menu("FileMenu")).size(), 13);
 }
 
 void MainWindowTest::missingRecentFileIsDroppedAndOffersTheOpenDialog_data() {
@@ -730,8 +740,9 @@ void MainWindowTest::selectAllShortcutSelectsEveryPlayer() {
 void MainWindowTest::exportAsItemsExportTheActiveWindowInTheirKind() {
   Main m;
   m.Form.OpenFile(RosterFile(m.Dir, QStringLiteral("a.ROS"), 4));
-  const QStringList suffixes = {"txt", "html", "xls"};
-  for (int tag = 0; tag < 3; ++tag) {
+  QStringList suffixes = {"txt", "html", "xls"};
+  if (qvl::XlsxWriterAvailable()) suffixes << "xlsx";
+  for (int tag = 0; tag < suffixes.size(); ++tag) {
     QAction* item = m.Action(qPrintable(QStringLiteral("ExportGridItem%1").arg(tag)));
     QVERIFY(item->isEnabled());
     const QString target = PathIn(m.Dir, QStringLiteral("grid"));
@@ -740,7 +751,19 @@ void MainWindowTest::exportAsItemsExportTheActiveWindowInTheirKind() {
     QVERIFY2(QFileInfo(target + "." + suffixes[tag]).size() > 0, qPrintable(suffixes[tag]));
     QCOMPARE(m.Dialogs.SaveRequests.last().FileName, PathIn(m.Dir, QStringLiteral("a.") + suffixes[tag]));
   }
-  QCOMPARE(m.Dialogs.Texts(MessageKind::Message), QStringList({"Export complete", "Export complete", "Export complete"}));
+  QCOMPARE(m.Dialogs.Texts(MessageKind::Message), QStringList(suffixes.size(), QStringLiteral("Export complete")));
+
+  // The table for a spreadsheet holds the window's unsaved edits.
+  RosterWindow* roster = m.Form.RosterForms().first();
+  roster->GameSave()->Players.Items(1)->Jersey = 77;
+  const QString table = PathIn(m.Dir, QStringLiteral("table"));
+  m.Dialogs.QueueSaveFile(table);
+  m.Action("ExportTableAction")->trigger();
+  QCOMPARE(m.Dialogs.SaveRequests.last().FileName, PathIn(m.Dir, QStringLiteral("a.csv")));
+  const QByteArray csv = ReadFile(table + QStringLiteral(".csv"));
+  const std::vector<const qvl::Player*> players(roster->GameSave()->Players.begin(), roster->GameSave()->Players.end());
+  QCOMPARE(csv.toStdString(), qvl::PlayerTableCsv(players));
+  QVERIFY(csv.contains(",77,"));
 }
 
 void MainWindowTest::exitAsksEveryWindowAndMayBeRefused() {
