@@ -38,6 +38,7 @@
 #include "shell/Options.h"
 #include "shell/DonationWindow.h"
 #include "shell/OptionsDialog.h"
+#include "shell/TableImportDialog.h"
 #include "util/FilePaths.h"
 #include "util/ScreenFit.h"
 #include "util/UserDialogs.h"
@@ -397,6 +398,11 @@ void MainWindow::CreateToolsActions() {
                                  {}, -1, tools);
   SetUpdate(FExportTableAction, [this] { return GlobalEditActionUpdate(); });
   SetExecute(FExportTableAction, [this] { ActiveRosterForm()->ExportTableForEditing(); });
+  FImportTableAction = NewAction("ImportTableAction", QStringLiteral("Import Changes from &Table..."),
+                                 QStringLiteral("Change players from a table edited in a spreadsheet, after a preview of every change."),
+                                 {}, -1, tools);
+  SetUpdate(FImportTableAction, [this] { return GlobalEditActionUpdate(); });
+  SetExecute(FImportTableAction, [this] { ImportTableChanges(*ActiveRosterForm()); });
   SetExecute(FGlobalEditAction, [this] { ActiveRosterForm()->GlobalEdit(); });
   SetExecute(FExportGridAction,
              [this] { ActiveRosterForm()->ExportGrid(static_cast<GridExportKind>(ExportGridKind())); });
@@ -477,6 +483,7 @@ void MainWindow::CreateMenus() {
   FImageIndex.insert(exportAs->menuAction(), CommandImages::iiExportAs);
   for (QAction* item : FExportGridItems) exportAs->addAction(item);
   tools->addAction(FExportTableAction);
+  tools->addAction(FImportTableAction);
   tools->addSeparator();
   tools->addAction(FOptionsAction);
 

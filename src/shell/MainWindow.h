@@ -188,6 +188,7 @@ class MainWindow : public QMainWindow {
   QAction* FSaveAction = nullptr;
   QAction* FSaveAsAction = nullptr;
   QAction* FExportTableAction = nullptr;
+  QAction* FImportTableAction = nullptr;
   QAction* FCloseAction = nullptr;
   QAction* FExitAction = nullptr;
   QAction* FPrintAction = nullptr;

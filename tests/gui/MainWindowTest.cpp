@@ -264,7 +264,8 @@ void MainWindowTest::menusAndToolBarsInOrder() {
            QStringList({"&Depth Chart...", "|", "&Export Team", "|", "&Import Team", "Import Team (&Players Only)"}));
   QCOMPARE(Items(m.Menu("SearchMenu")), QStringList({"&Search for players..."}));
   QCOMPARE(Items(m.Menu("ToolsMenu")),
-           QStringList({"&Global Editor", "|", "Export &As...", "Export Table for &Editing...", "|", "&Options..."}));
+           QStringList({"&Global Editor", "|", "Export &As...", "Export Table for &Editing...",
+                        "Import Changes from &Table...", "|", "&Options..."}));
   QStringList exportKinds = {"as  &Text", "as &HTML", "as &Excel"};
   if (qvl::XlsxWriterAvailable()) exportKinds << "Excel &Workbook (.xlsx)";
   QCOMPARE(Items(m.Menu("ExportAsMenu")), exportKinds);
@@ -341,6 +342,8 @@ void MainWindowTest::actionsCarryTheirTexts_data() {
         -1);
   row("ExportTableAction", "Export Table for &Editing...",
       "Export every player as a table to edit in a spreadsheet and import again.", "", -1);
+  row("ImportTableAction", "Import Changes from &Table...",
+      "Change players from a table edited in a spreadsheet, after a preview of every change.", "", -1);
 }
 
 void MainWindowTest::actionsCarryTheirTexts() {
