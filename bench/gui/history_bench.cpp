@@ -37,10 +37,9 @@ class SilentDialogs : public util::UserDialogs {
   QString GetSaveFileName(QWidget*, const util::SaveFileRequest&) override { return {}; }
 };
 
-void Settle(QWidget& widget) {
-  QCoreApplication::processEvents();
-  widget.repaint();
-}
+// The events the step left, the views' new layout and the paint of what
+// they marked changed among them, once, as the running editor does it.
+void Settle(QWidget&) { QCoreApplication::processEvents(); }
 
 // The global editor on all players, as the user runs it: every tier,
 // position and attribute, Equal +1, Update, Exit.

@@ -16,6 +16,7 @@
 #include <QWidgetAction>
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 #include "data/GridColumns.h"
 #include "grid/FilterBar.h"
@@ -913,6 +914,17 @@ bool PlayerGrid::PlayerChanged(qvl::Player* player) {
   FImpl->FModel->RefreshRow(row);
   if (VisibleRowCount() != shown) emit filterChanged();
   return true;
+}
+
+void PlayerGrid::PlayersChanged(const std::vector<qvl::Player*>& players) {
+  const std::unordered_set<const qvl::Player*> changed(players.begin(), players.end());
+  std::vector<int> rows;
+  for (int row = 0; row < FImpl->FModel->rowCount(); ++row)
+    if (changed.contains(FImpl->FModel->Player(row))) rows.push_back(row);
+  if (rows.empty()) return;
+  const int shown = VisibleRowCount();
+  FImpl->FModel->RefreshRows(rows);
+  if (VisibleRowCount() != shown) emit filterChanged();
 }
 
 void PlayerGrid::SetAttributeCaption(int number, const QString& caption) {

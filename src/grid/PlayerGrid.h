@@ -44,6 +44,10 @@ class PlayerGrid : public QWidget {
   // player. filterChanged follows when the new values let the row through
   // the filter where the old ones did not, or the other way round.
   bool PlayerChanged(qvl::Player* player);
+  // PlayerChanged for many players at once (an undo, a paste): their rows
+  // are rewritten in one change, so the grid sorts, filters and groups once
+  // instead of once per player.
+  void PlayersChanged(const std::vector<qvl::Player*>& players);
 
   // The caption of attribute column number 1..31.
   void SetAttributeCaption(int number, const QString& caption);

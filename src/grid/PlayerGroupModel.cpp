@@ -205,10 +205,16 @@ void PlayerGroupModel::SourceDataChanged(const QModelIndex& topLeft, const QMode
   std::vector<int> rows;
   for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
     rows.push_back(FProxy->mapToSource(FProxy->index(row, 0)).row());
-  if (!FLevels.isEmpty() && std::any_of(rows.begin(), rows.end(), [this](int row) { return GroupChanged(row); })) {
+  // Many rows at once (an undo, a paste onto many players) go as one layout
+  // change: the views map every changed row to the screen on its own, which
+  // for a whole roster costs far more than laying the rows out anew.
+  constexpr size_t kManyRows = 64;
+  if (rows.size() > kManyRows ||
+      (!FLevels.isEmpty() && std::any_of(rows.begin(), rows.end(), [this](int row) { return GroupChanged(row); }))) {
     BeginLayout();
     EndLayout();
   }
+  if (rows.size() > kManyRows) return;
   for (int row : rows) {
     const QModelIndex left = IndexOfSourceRow(row, topLeft.column());
     if (left.isValid()) emit dataChanged(left, left.siblingAtColumn(bottomRight.column()));

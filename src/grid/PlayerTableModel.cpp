@@ -46,6 +46,13 @@ void PlayerTableModel::RefreshRow(int row) {
   emit dataChanged(index(row, 0), index(row, kGridColumnCount - 1));
 }
 
+void PlayerTableModel::RefreshRows(const std::vector<int>& rows) {
+  if (rows.empty()) return;
+  for (int row : rows) ComputeRow(row);
+  const auto [first, last] = std::minmax_element(rows.begin(), rows.end());
+  emit dataChanged(index(*first, 0), index(*last, kGridColumnCount - 1));
+}
+
 int PlayerTableModel::RowOf(const qvl::Player* player) const {
   const auto found = std::find(FPlayers.begin(), FPlayers.end(), player);
   return found == FPlayers.end() ? -1 : static_cast<int>(found - FPlayers.begin());

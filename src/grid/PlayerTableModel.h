@@ -36,6 +36,10 @@ class PlayerTableModel : public QAbstractTableModel {
 
   // Recomputes the values of row from its player and reports the change.
   void RefreshRow(int row);
+  // The same for rows, in any order, reported as one change over the span
+  // they cover, so that the models above sort, filter and group once
+  // rather than once per row.
+  void RefreshRows(const std::vector<int>& rows);
 
   // The row holding player, or -1.
   int RowOf(const qvl::Player* player) const;

@@ -722,7 +722,7 @@ void RosterWindow::PushChanges(const QString& text, std::vector<PlayerChange>&& 
 }
 
 void RosterWindow::ShowChangedPlayers(const std::vector<qvl::Player*>& players) {
-  for (qvl::Player* player : players) FGrid->PlayerChanged(player);
+  FGrid->PlayersChanged(players);
   UpdatePlayerCount();
 }
 

@@ -173,11 +173,26 @@ class PlayerHistoryTest : public QObject {
     QVERIFY(edited != original);
     QVERIFY(!form->Modified());
 
+    // Grouped, and filtered to the edited value: undo rewrites every row,
+    // also those the filter then hides.
+    const int speed = qvl::AttributeColumn(1).Item;
+    form->Grid()->GroupByColumn(qvl::FindGridColumn("PosCol")->Item);
+    form->Grid()->SetColumnFilter(speed, {QStringLiteral("50")});
+    QCOMPARE(form->Grid()->VisibleRowCount(), form->GameSave()->Players.Count());
+
     // Undo leaves the saved state: the window holds changes again.
     m.Action("UndoAction")->trigger();
     QVERIFY(form->Modified());
     QVERIFY(m.Action("SaveAction")->isEnabled());
     QCOMPARE(PlayerInSlot(form, kOddSlot)->GetAttribute(1), 120);
+    int fifty = 0;
+    for (const qvl::Player* player : form->GameSave()->Players) fifty += player->GetAttribute(1) == 50;
+    QVERIFY(fifty < 100);
+    QCOMPARE(form->Grid()->VisibleRowCount(), fifty);
+    QCOMPARE(form->PlayerCountText(), QStringLiteral("Total Players: %1").arg(fifty));
+    form->Grid()->ClearColumnFilter(speed);
+    form->Grid()->ExpandAllGroups();
+    QCOMPARE(CellText(form, PlayerInSlot(form, kOddSlot), speed), QStringLiteral("120"));
     QCOMPARE(m.Action("RedoAction")->text(), QStringLiteral("&Redo Global Edit: %1 values").arg(values));
     QVERIFY(form->SaveGame());
     QVERIFY(FileBytes(path) == original);
