@@ -3,6 +3,7 @@
 // following the history, the texts of Undo and Redo, their keys, and the
 // rows rewritten also where a filter hides them.
 #include <QCheckBox>
+#include <QFile>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -318,6 +319,35 @@ class PlayerHistoryTest : public QObject {
     while (stack->canUndo()) m.Action("UndoAction")->trigger();
     QVERIFY(form->Modified());
     QCOMPARE(a->GetAttribute(2), 40);
+  }
+
+  // Saving over a file another program changed reads the players it did
+  // not change anew: the history, which holds the old ones, starts again,
+  // and the other program's change survives.
+  void savingOverAnotherProgramsChangesStartsTheHistoryAnew() {
+    Main m;
+    const QString path = OddDemoFile(m.Dir);
+    RosterWindow* form = m.Open(path);
+    qvl::Player* player = form->GameSave()->Players.Items(3);
+    EditWeight(form, player, player->Weight + 1);
+    QByteArray changed = FileBytes(path);
+    const qsizetype other = qvl::kRosterTableOffset + 9 * qvl::kRecordSize + 185 + 14;  // attribute 14 of slot 9
+    changed[other] = 77;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(changed);
+    file.close();
+
+    m.Dialogs.QueueChoice(0);  // save over it
+    QVERIFY(form->SaveGame());
+    QVERIFY(!form->Modified());
+    QCOMPARE(form->UndoStack()->count(), 0);
+    QVERIFY(!m.Action("UndoAction")->isEnabled());
+    QCOMPARE(PlayerInSlot(form, 9)->GetAttribute(14), 77);
+    EditWeight(form, PlayerInSlot(form, 9), 300);
+    m.Action("UndoAction")->trigger();
+    QVERIFY(!form->Modified());
+    QCOMPARE(PlayerInSlot(form, 9)->GetAttribute(14), 77);
   }
 
   // An editor accepted without a change makes no step and no mark.
