@@ -19,6 +19,7 @@
 #include "data/FileIO.h"
 #include "data/GridColumns.h"
 #include "grid/PlayerGrid.h"
+#include "shell/PlayerHistory.h"
 #include "shell/RosterWindow.h"
 #include "util/UserDialogs.h"
 #include "util/ValidatedEdit.h"
@@ -96,6 +97,9 @@ void BM_UndoGlobalEdit(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["players"] = static_cast<double>(roster.Form->GameSave()->Players.Count());
+  // What the step keeps: two records per changed player.
+  if (const auto* step = dynamic_cast<const qvlgui::PlayerChangeCommand*>(stack->command(0)))
+    state.counters["step_KB"] = static_cast<double>(step->Changes().size() * sizeof(qvlgui::PlayerChange)) / 1024.0;
 }
 BENCHMARK(BM_UndoGlobalEdit)->Unit(benchmark::kMillisecond);
 
