@@ -233,7 +233,7 @@ void MainWindow::CreateActions() {
   CreateToolsActions();
   CreateWindowActions();
   CreateHelpActions();
-  // Copy Player, Paste Player and Depth Chart have no operation.
+  // Depth Chart has no operation: the save format gives no teams.
 }
 
 void MainWindow::CreateFileActions() {
