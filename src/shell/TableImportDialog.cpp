@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <unordered_map>
 
+#include "grid/PlayerGrid.h"
 #include "shell/PlayerHistory.h"
 #include "shell/RosterWindow.h"
 #include "util/ScreenFit.h"
@@ -137,9 +138,10 @@ void ImportTableChanges(RosterWindow& window) {
   // The step's first redo finds the players changed already and only shows
   // their rows; the history's clean state then marks the window modified.
   RosterWindow* shown = &window;
-  window.UndoStack()->push(new PlayerChangeCommand(text, std::move(changes), [shown](const std::vector<qvl::Player*>& players) {
-    for (qvl::Player* player : players) shown->PlayerChanged(player);
-  }));
+  // All rows in one change: row by row, a table over every player of a
+  // sorted, grouped grid would take seconds.
+  window.UndoStack()->push(new PlayerChangeCommand(
+      text, std::move(changes), [shown](const std::vector<qvl::Player*>& players) { shown->Grid()->PlayersChanged(players); }));
 }
 
 }  // namespace qvlgui
