@@ -7,6 +7,7 @@
 #include "data/Encoding.h"
 #include "data/Errors.h"
 #include "data/FileIO.h"
+#include "data/TableReader.h"
 #include "data/XlsWriter.h"
 #include "data/XlsxWriter.h"
 
@@ -37,19 +38,6 @@ void CheckTable(const ExportTable& table) {
 std::string CellString(const ExportCell& cell) {
   if (const auto* number = std::get_if<int64_t>(&cell)) return std::to_string(*number);
   return Latin1ToUtf8(std::get<std::string>(cell));
-}
-
-void AppendTextCell(std::string& out, const std::string& utf8) {
-  if (utf8.find_first_of(";\"\r\n") == std::string::npos) {
-    out += utf8;
-    return;
-  }
-  out += '"';
-  for (char c : utf8) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
 }
 
 void AppendEscaped(std::string& out, std::string_view utf8) {
@@ -150,13 +138,13 @@ std::string TextExport(const ExportTable& table) {
   std::string out = "\xEF\xBB\xBF";
   for (size_t c = 0; c < table.Columns.size(); ++c) {
     if (c > 0) out += ';';
-    AppendTextCell(out, Latin1ToUtf8(table.Columns[c].Caption));
+    AppendDelimitedCell(out, Latin1ToUtf8(table.Columns[c].Caption), ';');
   }
   out += "\r\n";
   for (const auto& row : table.Rows) {
     for (size_t c = 0; c < row.size(); ++c) {
       if (c > 0) out += ';';
-      AppendTextCell(out, CellString(row[c]));
+      AppendDelimitedCell(out, CellString(row[c]), ';');
     }
     out += "\r\n";
   }

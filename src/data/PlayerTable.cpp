@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/Encoding.h"
+#include "data/TableReader.h"
 
 namespace qvl {
 
@@ -25,19 +26,6 @@ std::vector<TableColumn> MakeColumns() {
     columns.push_back({field->Name, TableColumnKind::tcField, field});
   }
   return columns;
-}
-
-void AppendCell(std::string& out, std::string_view utf8) {
-  if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out += utf8;
-    return;
-  }
-  out += '"';
-  for (char c : utf8) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
 }
 
 }  // namespace
@@ -79,7 +67,7 @@ std::string PlayerTableCsv(std::span<const Player* const> players) {
       if (const auto* number = std::get_if<int64_t>(&value)) {
         out += std::to_string(*number);
       } else {
-        AppendCell(out, Latin1ToUtf8(std::get<std::string>(value)));
+        AppendDelimitedCell(out, Latin1ToUtf8(std::get<std::string>(value)), ',');
       }
     }
     out += '\n';

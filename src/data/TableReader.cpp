@@ -150,4 +150,18 @@ CsvTable ReadCsvTable(std::string_view bytes) {
   return table;
 }
 
+void AppendDelimitedCell(std::string& out, std::string_view utf8, char delimiter) {
+  const char special[] = {delimiter, '"', '\r', '\n', '\0'};
+  if (utf8.find_first_of(special) == std::string_view::npos) {
+    out += utf8;
+    return;
+  }
+  out += '"';
+  for (char c : utf8) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
 }  // namespace qvl

@@ -44,4 +44,9 @@ struct CsvTable {
 
 CsvTable ReadCsvTable(std::string_view bytes);
 
+// Appends one cell of a delimited table as the reader above takes it back:
+// as it is, or in double quotes with every double quote doubled when it
+// holds the delimiter, a double quote, CR or LF.
+void AppendDelimitedCell(std::string& out, std::string_view utf8, char delimiter);
+
 }  // namespace qvl

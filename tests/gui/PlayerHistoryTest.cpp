@@ -28,13 +28,17 @@
 #include "support/DemoFiles.h"
 #include "support/ModalDriver.h"
 #include "support/SaveFixture.h"
+#include "support/GridRows.h"
 #include "support/ScriptedDialogs.h"
 #include "util/ValidatedEdit.h"
 
 using namespace qvlgui;
 using qvl::test::FileBytes;
 using qvl::test::OnNextModal;
+using qvl::test::CellText;
+using qvl::test::RowOf;
 using qvl::test::ScriptedDialogs;
+using qvl::test::Select;
 using qvl::test::TempDir;
 
 namespace {
@@ -80,31 +84,6 @@ qvl::Player* PlayerInSlot(const RosterWindow* form, int slot) {
   for (qvl::Player* player : form->GameSave()->Players)
     if (player->SlotIndex == slot) return player;
   return nullptr;
-}
-
-QModelIndex RowOf(const QAbstractItemModel* model, const qvl::Player* player, const QModelIndex& parent = {}) {
-  for (int row = 0; row < model->rowCount(parent); ++row) {
-    const QModelIndex key = model->index(row, qvl::kPlayerItem, parent);
-    if (model->hasChildren(model->index(row, 0, parent))) {
-      const QModelIndex found = RowOf(model, player, model->index(row, 0, parent));
-      if (found.isValid()) return found;
-    } else if (key.data().toString() == QString::number(player->SlotIndex)) {
-      return key;
-    }
-  }
-  return {};
-}
-
-QString CellText(const RosterWindow* form, const qvl::Player* player, int item) {
-  const QModelIndex row = RowOf(form->Grid()->ViewModel(), player);
-  return row.isValid() ? row.siblingAtColumn(item).data().toString() : QStringLiteral("<no row>");
-}
-
-void Select(RosterWindow* form, const std::vector<qvl::Player*>& players) {
-  QTreeView* view = form->Grid()->FrozenView();
-  view->selectionModel()->clearSelection();
-  for (qvl::Player* player : players)
-    view->selectionModel()->select(RowOf(view->model(), player), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 // In the global editor: every tier, position and attribute, Fixed value,

@@ -27,46 +27,21 @@
 #include "support/DemoFiles.h"
 #include "support/ModalDriver.h"
 #include "support/SaveFixture.h"
+#include "support/GridRows.h"
 #include "support/ScriptedDialogs.h"
 
 using namespace qvlgui;
 using qvl::test::FileBytes;
 using qvl::test::OnNextModal;
 using qvl::test::WriteDemoFile;
+using qvl::test::CellText;
+using qvl::test::RowOf;
 using qvl::test::ScriptedDialogs;
+using qvl::test::Select;
 using qvl::test::TempDir;
 
 namespace {
 
-
-// The view index of player's row, looking through group rows too.
-QModelIndex RowOf(const QAbstractItemModel* model, const qvl::Player* player, const QModelIndex& parent = {}) {
-  for (int row = 0; row < model->rowCount(parent); ++row) {
-    const QModelIndex key = model->index(row, qvl::kPlayerItem, parent);
-    if (model->hasChildren(model->index(row, 0, parent))) {
-      const QModelIndex found = RowOf(model, player, model->index(row, 0, parent));
-      if (found.isValid()) return found;
-    } else if (key.data().toString() == QString::number(player->SlotIndex)) {
-      return key;
-    }
-  }
-  return {};
-}
-
-QString CellText(const RosterWindow* form, const qvl::Player* player, int item) {
-  const QModelIndex row = RowOf(form->Grid()->ViewModel(), player);
-  return row.isValid() ? row.siblingAtColumn(item).data().toString() : QStringLiteral("<no row>");
-}
-
-// Selects the view rows of players, in this order.
-void Select(RosterWindow* form, const std::vector<qvl::Player*>& players) {
-  QTreeView* view = form->Grid()->FrozenView();
-  view->selectionModel()->clearSelection();
-  for (qvl::Player* player : players) {
-    const QModelIndex row = RowOf(view->model(), player);
-    view->selectionModel()->select(row, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  }
-}
 
 // In the player editor: moves attribute row 1 one step up with the keyboard
 // and accepts.
