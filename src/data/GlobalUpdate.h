@@ -2,6 +2,7 @@
 // editor's dialog and `qvl global` change players in exactly the same way.
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -46,5 +47,40 @@ std::vector<Player*> ChoosePlayers(const PlayerList& all, const std::set<int>& t
 // Each player's attributes are recomputed from their values at that moment.
 void ApplyUpdate(const std::vector<Player*>& players, const std::set<int>& attributes, int v,
                  UpdateType type, int lo, int hi, AttributeRange range);
+
+// One chosen attribute of one chosen player in a global edit: the stored
+// value, what the arithmetic gives before any limit, and the value after the
+// minimum and maximum boxes and the attribute range.
+struct PlannedValue {
+  Player* Target = nullptr;
+  int Attribute = 0;  // 1..31
+  int Old = 0;
+  int64_t Computed = 0;
+  int New = 0;
+  bool Lowered() const { return New < Computed; }  // the limits made it lower than the arithmetic
+  bool Raised() const { return New > Computed; }   // the limits made it higher
+  bool Changes() const { return New != Old; }
+};
+
+// A global edit computed before it writes anything. Values run in player
+// order (as chosen), then attribute order. The counts: Players and Values
+// count only what changes; Unchanged the chosen values that stay as they
+// are; Lowered and Raised count by the rule above, changed or not.
+struct UpdatePlan {
+  std::vector<PlannedValue> Values;
+  int Players = 0;
+  int ChangedValues = 0;
+  int Lowered = 0;
+  int Raised = 0;
+  int Unchanged = 0;
+};
+
+// The plan of ApplyUpdate's arguments, reading the players as they are now.
+// A player chosen twice is planned once (the first time it is named).
+UpdatePlan PlanUpdate(const std::vector<Player*>& players, const std::set<int>& attributes, int v,
+                      UpdateType type, int lo, int hi, AttributeRange range);
+
+// Writes every New of plan. The only way a global edit writes.
+void ApplyPlan(const UpdatePlan& plan);
 
 }  // namespace qvl
