@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "data/Player.h"
@@ -22,15 +23,22 @@ struct ValueSummary {
   double Median = 0;
   double Q3 = 0;
   double Max = 0;
-  double Mean = 0;  // unrounded; outputs round it
+  double Mean = 0;  // unrounded; outputs round it (RoundedMean)
+  int64_t Sum = 0;  // of the values, so the rounding of the mean is exact
 };
 
 // The p-quantile (0 <= p <= 1) of sorted values, which must not be empty:
-// x[k] + f * (x[k+1] - x[k]) with k + f = p * (n - 1).
+// x[k] + f * (x[k+1] - x[k]) with k + f = p * (n - 1). (A p outside 0..1
+// counts as the nearer end; no values give 0.)
 double Quantile(const std::vector<int>& sorted, double p);
 
 // The summary of values in any order (Count 0 and zeros when empty).
 ValueSummary Summarize(std::vector<int> values);
+
+// The mean rounded to 2 decimals, half away from zero (62.425 gives 62.43,
+// -0.125 gives -0.13), computed from Sum and Count, so a tie is never lost
+// to binary fractions. What every output shows as the mean.
+double RoundedMean(const ValueSummary& summary);
 
 // The players of one position code (or all players), with a summary per
 // attribute: Attributes[n - 1] is attribute n.
@@ -54,6 +62,7 @@ std::vector<int> AttributeValues(const std::vector<const Player*>& players, int 
 // Counts of values in bins of binWidth (> 0) starting at 0: bin i counts
 // values in [i * binWidth, (i + 1) * binWidth). There are enough bins for
 // maxValue; a value above it lands in the last bin, one below 0 in the first.
+// A binWidth of 0 or less gives no bins.
 std::vector<int> Histogram(const std::vector<int>& values, int binWidth, int maxValue);
 
 }  // namespace qvl

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <unordered_set>
 
 namespace qvl {
 
@@ -35,15 +36,19 @@ AttributeRange AttributeRangeFor(bool largeValues) { return {0, largeValues ? 12
 
 int RoundedPercentage(int value, int percent) { return ClampToInt(RoundedPercentage64(value, percent)); }
 
-int UpdatedValue(int current, int v, UpdateType type, int lo, int hi, AttributeRange range) {
-  // Sums in 64 bits: a value box may hold any int, and the clamps below must
-  // see the true sum, not a wrapped one.
-  int64_t value = v;
+int64_t ComputedValue(int current, int v, UpdateType type) {
+  // Sums in 64 bits: a value box may hold any int, and the limits must see
+  // the true sum, not a wrapped one.
   switch (type) {
-    case UpdateType::utPercentage: value = int64_t{current} + RoundedPercentage64(current, v); break;
-    case UpdateType::utEqual: value = int64_t{current} + v; break;
+    case UpdateType::utPercentage: return int64_t{current} + RoundedPercentage64(current, v);
+    case UpdateType::utEqual: return int64_t{current} + v;
     case UpdateType::utFixed: break;
   }
+  return v;
+}
+
+int LimitedValue(int64_t computed, int lo, int hi, AttributeRange range) {
+  int64_t value = computed;
   if (value > hi) value = hi;
   if (value < lo) value = lo;
   // Not std::clamp: a range with min above max must not be undefined.
@@ -52,10 +57,13 @@ int UpdatedValue(int current, int v, UpdateType type, int lo, int hi, AttributeR
   return static_cast<int>(value);
 }
 
+int UpdatedValue(int current, int v, UpdateType type, int lo, int hi, AttributeRange range) {
+  return LimitedValue(ComputedValue(current, v, type), lo, hi, range);
+}
+
 void UpdateAttribute(Player& player, int number, int v, UpdateType type, int lo, int hi,
                      AttributeRange range) {
-  if (number < 1 || number > kAttributeCount) return;
-  player.SetAttribute(number, UpdatedValue(player.GetAttribute(number), v, type, lo, hi, range));
+  ApplyPlan(PlanUpdate({&player}, {number}, v, type, lo, hi, range));
 }
 
 std::vector<Player*> ChoosePlayers(const PlayerList& all, const std::set<int>& tiers,
@@ -68,8 +76,47 @@ std::vector<Player*> ChoosePlayers(const PlayerList& all, const std::set<int>& t
 
 void ApplyUpdate(const std::vector<Player*>& players, const std::set<int>& attributes, int v,
                  UpdateType type, int lo, int hi, AttributeRange range) {
-  for (Player* player : players)
-    for (int number : attributes) UpdateAttribute(*player, number, v, type, lo, hi, range);
+  ApplyPlan(PlanUpdate(players, attributes, v, type, lo, hi, range));
+}
+
+UpdatePlan PlanUpdate(const std::vector<Player*>& players, const std::set<int>& attributes, int v,
+                      UpdateType type, int lo, int hi, AttributeRange range) {
+  std::vector<int> numbers;
+  for (int number : attributes)
+    if (number >= 1 && number <= kAttributeCount) numbers.push_back(number);
+
+  UpdatePlan plan;
+  plan.Values.reserve(players.size() * numbers.size());
+  // A player named twice must not get +10% twice; the set only grows when a
+  // list names a player more than once, which a selection rarely does.
+  std::unordered_set<const Player*> planned;
+  planned.reserve(players.size());
+  for (Player* player : players) {
+    if (!planned.insert(player).second) continue;
+    bool changes = false;
+    for (int number : numbers) {
+      PlannedValue& value = plan.Values.emplace_back();
+      value.Target = player;
+      value.Attribute = number;
+      value.Old = player->GetAttribute(number);
+      value.Computed = ComputedValue(value.Old, v, type);
+      value.New = LimitedValue(value.Computed, lo, hi, range);
+      if (value.Lowered()) ++plan.Lowered;
+      if (value.Raised()) ++plan.Raised;
+      if (value.Changes()) {
+        ++plan.ChangedValues;
+        changes = true;
+      } else {
+        ++plan.Unchanged;
+      }
+    }
+    if (changes) ++plan.Players;
+  }
+  return plan;
+}
+
+void ApplyPlan(const UpdatePlan& plan) {
+  for (const PlannedValue& value : plan.Values) value.Target->SetAttribute(value.Attribute, value.New);
 }
 
 }  // namespace qvl

@@ -32,8 +32,13 @@ int RoundedPercentage(int value, int percent);
 // in 64 bits, so no v overflows before it is clamped.
 int UpdatedValue(int current, int v, UpdateType type, int lo, int hi, AttributeRange range);
 
-// Applies UpdatedValue to attribute number of player (GetAttribute /
-// SetAttribute; numbers outside 1..31 change nothing).
+// The two halves of UpdatedValue: the arithmetic alone (in 64 bits, before
+// any limit), and the limits applied to its result.
+int64_t ComputedValue(int current, int v, UpdateType type);
+int LimitedValue(int64_t computed, int lo, int hi, AttributeRange range);
+
+// Applies UpdatedValue to attribute number of player through a plan
+// (numbers outside 1..31 change nothing).
 void UpdateAttribute(Player& player, int number, int v, UpdateType type, int lo, int hi,
                      AttributeRange range);
 
@@ -42,9 +47,10 @@ void UpdateAttribute(Player& player, int number, int v, UpdateType type, int lo,
 std::vector<Player*> ChoosePlayers(const PlayerList& all, const std::set<int>& tiers,
                                        const std::set<int>& positions);
 
-// Runs UpdateAttribute for every player and every attribute number of
-// attributes (in ascending order), players in the order given (none null).
-// Each player's attributes are recomputed from their values at that moment.
+// Plans UpdatedValue for every player and every attribute number of
+// attributes (in ascending order), players in the order given (none null),
+// and applies the plan: a player named twice is changed once, from the
+// values it had before.
 void ApplyUpdate(const std::vector<Player*>& players, const std::set<int>& attributes, int v,
                  UpdateType type, int lo, int hi, AttributeRange range);
 
@@ -76,7 +82,8 @@ struct UpdatePlan {
 };
 
 // The plan of ApplyUpdate's arguments, reading the players as they are now.
-// A player chosen twice is planned once (the first time it is named).
+// A player chosen twice is planned once (the first time it is named);
+// attribute numbers outside 1..31 are left out.
 UpdatePlan PlanUpdate(const std::vector<Player*>& players, const std::set<int>& attributes, int v,
                       UpdateType type, int lo, int hi, AttributeRange range);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "data/SaveFile.h"
@@ -130,18 +131,18 @@ TEST(GlobalUpdate, ApplyUpdateChangesOnlyTheChosenAttributesOfTheChosenPlayers) 
   const auto untouched = players.At(1).Attributes;
 
   // Attribute numbers outside 1..31 (as a long attribute name file offers
-  // them) change nothing; the first player listed twice is updated twice,
-  // each time from the value the time before left.
+  // them) change nothing; the first player listed twice is updated once,
+  // from the values it had: a selection naming a player twice must not
+  // give it +10% twice.
   ApplyUpdate({&first, &third, &first}, {0, 3, 20, 31, 32, 33}, 10, utPercentage, 0, 99, kNormal);
 
   for (int n = 1; n <= kAttributeCount; ++n) {
     const bool chosen = n == 3 || n == 20 || n == 31;
     const int once = UpdatedValue(40 + n, 10, utPercentage, 0, 99, kNormal);
-    const int twice = UpdatedValue(once, 10, utPercentage, 0, 99, kNormal);
-    EXPECT_EQ(first.GetAttribute(n), chosen ? twice : 40 + n) << n;
+    EXPECT_EQ(first.GetAttribute(n), chosen ? once : 40 + n) << n;
     EXPECT_EQ(third.GetAttribute(n), chosen ? once : 40 + n) << n;
   }
-  EXPECT_EQ(first.GetAttribute(20), 73);  // 60 -> 66 -> 73
+  EXPECT_EQ(first.GetAttribute(20), 66);  // 60 -> 66, not on to 73
   EXPECT_EQ(players.At(1).Attributes, untouched);
 
   const auto before = third.Attributes;
@@ -150,6 +151,99 @@ TEST(GlobalUpdate, ApplyUpdateChangesOnlyTheChosenAttributesOfTheChosenPlayers) 
   EXPECT_EQ(third.Attributes, before);
   UpdateAttribute(third, 1, 5, utFixed, 0, 99, kNormal);
   EXPECT_EQ(third.GetAttribute(1), 5);
+}
+
+TEST(GlobalUpdate, PlanKeepsStoredComputedAndLimitedValue) {
+  struct Case {
+    int Old, V;
+    UpdateType Type;
+    int Lo, Hi;
+    AttributeRange Range;
+    int64_t Computed;
+    int New;
+    bool Lowered, Raised;
+  };
+  const Case cases[] = {
+      {95, 10, utPercentage, 0, 99, kNormal, 105, 99, true, false},   // the range caps
+      {95, 10, utPercentage, 0, 127, kLarge, 105, 105, false, false},
+      {60, 10, utPercentage, 0, 62, kNormal, 66, 62, true, false},    // --max caps
+      {60, -10, utPercentage, 58, 99, kNormal, 54, 58, false, true},  // --min raises
+      {60, -200, utEqual, 0, 99, kNormal, -140, 0, false, true},      // the range raises
+      {62, 5, utEqual, 0, 62, kNormal, 67, 62, true, false},          // lowered, yet unchanged
+      {50, 0, utEqual, 0, 99, kNormal, 50, 50, false, false},
+      {10, 80, utFixed, 0, 62, kNormal, 80, 62, true, false},
+      {10, 120, utFixed, 0, 127, kNormal, 120, 99, true, false},
+      {120, 0, utEqual, 0, 99, kNormal, 120, 99, true, false},        // stored above the range
+      // --min above --max: the minimum wins, from above or from below.
+      {99, 0, utEqual, 70, 60, kNormal, 99, 70, true, false},
+      {50, 0, utEqual, 70, 60, kNormal, 50, 70, false, true},
+      {10, 20, utFixed, 70, 60, kNormal, 20, 70, false, true},
+  };
+  const Players players({{1, 0}});
+  Player& p = players.At(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "old " << c.Old << ", v " << c.V << ", type " << static_cast<int>(c.Type)
+                                      << ", lo " << c.Lo << ", hi " << c.Hi);
+    p.SetAttribute(5, c.Old);
+    const UpdatePlan plan = PlanUpdate({&p}, {5}, c.V, c.Type, c.Lo, c.Hi, c.Range);
+    ASSERT_EQ(plan.Values.size(), 1u);
+    const PlannedValue& value = plan.Values[0];
+    EXPECT_EQ(value.Target, &p);
+    EXPECT_EQ(value.Attribute, 5);
+    EXPECT_EQ(value.Old, c.Old);
+    EXPECT_EQ(value.Computed, c.Computed);
+    EXPECT_EQ(value.New, c.New);
+    EXPECT_EQ(value.New, UpdatedValue(c.Old, c.V, c.Type, c.Lo, c.Hi, c.Range));
+    EXPECT_EQ(plan.Lowered, c.Lowered ? 1 : 0);
+    EXPECT_EQ(plan.Raised, c.Raised ? 1 : 0);
+    const bool changes = c.New != c.Old;
+    EXPECT_EQ(plan.Players, changes ? 1 : 0);
+    EXPECT_EQ(plan.ChangedValues, changes ? 1 : 0);
+    EXPECT_EQ(plan.Unchanged, changes ? 0 : 1);
+    EXPECT_EQ(p.GetAttribute(5), c.Old) << "planning writes nothing";
+  }
+}
+
+TEST(GlobalUpdate, PlanRunsInPlayerThenAttributeOrderAndCountsWhatChanges) {
+  const Players players({{1, 0}, {1, 3}, {2, 3}});
+  Player& a = players.At(0);
+  Player& b = players.At(1);
+  Player& c = players.At(2);
+  b.SetAttribute(3, 10);  // at the fixed value already
+  b.SetAttribute(31, 10);
+
+  // c before a, a named twice, numbers outside 1..31 left out.
+  const UpdatePlan plan = PlanUpdate({&c, &a, &b, &a}, {32, 31, 3, 0}, 10, utFixed, 0, 99, kNormal);
+  std::vector<std::tuple<Player*, int, int, int>> got;
+  for (const PlannedValue& v : plan.Values) got.emplace_back(v.Target, v.Attribute, v.Old, v.New);
+  const std::vector<std::tuple<Player*, int, int, int>> expected{
+      {&c, 3, 43, 10}, {&c, 31, 71, 10}, {&a, 3, 43, 10}, {&a, 31, 71, 10}, {&b, 3, 10, 10}, {&b, 31, 10, 10}};
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(plan.Players, 2);
+  EXPECT_EQ(plan.ChangedValues, 4);
+  EXPECT_EQ(plan.Unchanged, 2);
+  EXPECT_EQ(plan.Lowered, 0);
+  EXPECT_EQ(plan.Raised, 0);
+
+  // Only the plan writes, and exactly its new values.
+  EXPECT_EQ(a.GetAttribute(3), 43);
+  ApplyPlan(plan);
+  for (Player* p : {&a, &b, &c}) {
+    EXPECT_EQ(p->GetAttribute(3), 10);
+    EXPECT_EQ(p->GetAttribute(31), 10);
+  }
+  EXPECT_EQ(a.GetAttribute(4), 44);
+
+  // A narrowed choice plans only its players.
+  const UpdatePlan narrowed =
+      PlanUpdate(ChoosePlayers(players.Save->Players, {1}, {3}), {1}, 5, utEqual, 0, 99, kNormal);
+  ASSERT_EQ(narrowed.Values.size(), 1u);
+  EXPECT_EQ(narrowed.Values[0].Target, &b);
+  EXPECT_EQ(narrowed.Values[0].New, 46);
+
+  const UpdatePlan empty = PlanUpdate({}, {1, 2}, 5, utEqual, 0, 99, kNormal);
+  EXPECT_TRUE(empty.Values.empty());
+  EXPECT_EQ(empty.Players + empty.ChangedValues + empty.Unchanged, 0);
 }
 
 }  // namespace
