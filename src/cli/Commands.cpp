@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <iomanip>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <span>
 #include <string_view>
 
 #include "cli/CliText.h"
 #include "data/Vocabularies.h"
 #include "data/AttributeNames.h"
+#include "data/AttributeStatistics.h"
 #include "data/DemoSave.h"
 #include "data/Encoding.h"
 #include "data/Errors.h"
@@ -106,6 +109,36 @@ std::set<int> NumberSet(const std::optional<std::string>& list, std::string_view
   return numbers;
 }
 
+// The tier and position codes --tiers and --positions choose. Without
+// --positions every player counts, also one whose position byte holds a
+// code that has no name.
+struct CodeFilter {
+  std::set<int> Tiers;
+  std::set<int> Positions;
+};
+CodeFilter ParseCodeFilter(const std::optional<std::string>& tiers, const std::optional<std::string>& positions) {
+  const int lastTier = static_cast<int>(TierNames.size()) - 1;
+  const int lastPosition = static_cast<int>(PositionNames.size()) - 1;
+  return {NumberSet(tiers, "--tiers", 0, lastTier, "tier code"),
+          positions ? NumberSet(positions, "--positions", 0, lastPosition, "position code")
+                    : NumberSet(std::nullopt, "", 0, 255, "")};
+}
+
+// The attribute names of the file at path; what the file cannot name keeps
+// its built-in name, and a warning says so, since the output is still
+// complete.
+std::vector<std::string> AttributeNamesWithWarning(const std::string& path, std::string_view builtIn,
+                                                   std::ostream& err) {
+  AttributeCaptions captions = ReadAttributeCaptions(path);
+  if (captions.Error) {
+    err << "qvl: warning: " << captions.Error->FileName() << ": " << captions.Error->Reason() << "; " << builtIn
+        << '\n';
+  } else if (!captions.Complete()) {
+    err << "qvl: warning: " << path << " " << ShortFileText(captions.NamedByFile) << '\n';
+  }
+  return std::move(captions.Names);
+}
+
 // An output that is the save itself, under any name (a link, "sub/../x"),
 // would replace the save with the export.
 void RefuseOutputOverInput(const std::string& fileName, const std::string& outName) {
@@ -162,6 +195,31 @@ void SetCommand(const std::string& fileName, int slot, const std::vector<std::st
   save.Save();
 }
 
+namespace {
+
+// The changes in slot order, then attribute order, whatever order --slots
+// named the players in.
+void PrintPlanJson(const UpdatePlan& plan, std::ostream& out) {
+  std::vector<const PlannedValue*> changes;
+  for (const PlannedValue& value : plan.Values)
+    if (value.Changes()) changes.push_back(&value);
+  std::ranges::stable_sort(changes, {}, [](const PlannedValue* value) { return value->Target->SlotIndex; });
+  nlohmann::ordered_json json{{"players", plan.Players},
+                              {"values", plan.ChangedValues},
+                              {"lowered", plan.Lowered},
+                              {"raised", plan.Raised},
+                              {"unchanged", plan.Unchanged}};
+  auto& list = json["changes"] = nlohmann::ordered_json::array();
+  for (const PlannedValue* value : changes)
+    list.push_back({{"slot", value->Target->SlotIndex},
+                    {"attribute", value->Attribute},
+                    {"old", value->Old},
+                    {"new", value->New}});
+  out << json.dump() << '\n';
+}
+
+}  // namespace
+
 void GlobalCommand(const GlobalRequest& request, std::ostream& out) {
   const AttributeRange range = AttributeRangeFor(request.LargeValues);
   const bool fixed = request.Type == UpdateType::utFixed;
@@ -196,14 +254,7 @@ void GlobalCommand(const GlobalRequest& request, std::ostream& out) {
   } else {
     attributes = NumberSet(request.Attributes, "--attributes", 1, kAttributeCount, "attribute number");
   }
-  const int lastTier = static_cast<int>(TierNames.size()) - 1;
-  const std::set<int> tiers = NumberSet(request.Tiers, "--tiers", 0, lastTier, "tier code");
-  // Without --positions every player counts, also one whose position byte
-  // holds a code that has no name.
-  const std::set<int> positions = request.Positions
-                                      ? NumberSet(request.Positions, "--positions", 0,
-                                                  static_cast<int>(PositionNames.size()) - 1, "position code")
-                                      : NumberSet(std::nullopt, "", 0, 255, "");
+  const CodeFilter filter = ParseCodeFilter(request.Tiers, request.Positions);
   std::vector<int64_t> slots;
   if (request.Slots) {
     try {
@@ -218,19 +269,107 @@ void GlobalCommand(const GlobalRequest& request, std::ostream& out) {
   if (request.Slots) {
     for (int64_t slot : slots) players.push_back(&PlayerInSlot(save, slot));
   } else {
-    players = ChoosePlayers(save.Players, tiers, positions);
+    players = ChoosePlayers(save.Players, filter.Tiers, filter.Positions);
   }
 
-  std::vector<std::array<int32_t, kAttributeCount>> before;
-  before.reserve(players.size());
-  for (const Player* p : players) before.push_back(p->Attributes);
-  ApplyUpdate(players, attributes, v, request.Type, lo, hi, range);
-  size_t changed = 0;
-  for (size_t i = 0; i < players.size(); ++i)
-    if (players[i]->Attributes != before[i]) ++changed;
+  const UpdatePlan plan = PlanUpdate(players, attributes, v, request.Type, lo, hi, range);
+  if (!request.DryRun) {
+    ApplyPlan(plan);
+    save.Save();
+  }
+  if (request.Json) {
+    PrintPlanJson(plan, out);
+  } else if (request.DryRun) {
+    out << "would change: " << plan.Players << " players, " << plan.ChangedValues << " values (" << plan.Lowered
+        << " lowered by the limits, " << plan.Raised << " raised by the limits, " << plan.Unchanged
+        << " unchanged)\n";
+  } else {
+    out << "changed: " << plan.Players << '\n';
+  }
+}
 
-  save.Save();
-  out << "changed: " << changed << '\n';
+namespace {
+
+// Whole numbers as integers, the rest (quartiles between two values, the
+// rounded mean) as they are: every figure has at most 2 decimals.
+nlohmann::ordered_json StatNumberJson(double value) {
+  if (value == std::floor(value) && std::abs(value) < 1e15) return static_cast<int64_t>(value);
+  return value;
+}
+
+std::string StatNumberText(double value) {
+  std::ostringstream text;
+  text << std::fixed << std::setprecision(2) << value;
+  std::string result = text.str();
+  while (result.back() == '0') result.pop_back();
+  if (result.back() == '.') result.pop_back();
+  return result == "-0" ? "0" : result;
+}
+
+nlohmann::ordered_json GroupJson(const GroupStatistics& group) {
+  nlohmann::ordered_json json;
+  if (group.Position >= 0) {
+    json["position"] = group.Position;
+    json["positionText"] = VocabularyText(PositionNames, group.Position);
+  }
+  json["count"] = group.Count;
+  auto& attributes = json["attributes"] = nlohmann::ordered_json::object();
+  if (group.Count == 0) return json;
+  for (int n = 1; n <= kAttributeCount; ++n) {
+    const ValueSummary& s = group.Attributes[static_cast<size_t>(n - 1)];
+    attributes["Attribute" + std::to_string(n)] = {{"min", StatNumberJson(s.Min)},
+                                                   {"q1", StatNumberJson(s.Q1)},
+                                                   {"median", StatNumberJson(s.Median)},
+                                                   {"q3", StatNumberJson(s.Q3)},
+                                                   {"max", StatNumberJson(s.Max)},
+                                                   {"mean", StatNumberJson(RoundedMean(s))}};
+  }
+  return json;
+}
+
+}  // namespace
+
+void StatsCommand(const std::string& fileName, const std::optional<std::string>& tiers,
+                  const std::optional<std::string>& positions, bool json, const std::string& attributeNamesPath,
+                  std::ostream& out, std::ostream& err) {
+  const CodeFilter filter = ParseCodeFilter(tiers, positions);
+  const SaveFile save(fileName);
+  const std::vector<Player*> chosen = ChoosePlayers(save.Players, filter.Tiers, filter.Positions);
+  const RosterStatistics statistics = ComputeStatistics(std::vector<const Player*>(chosen.begin(), chosen.end()));
+
+  if (json) {
+    nlohmann::ordered_json result{{"players", statistics.Players}};
+    auto& groups = result["groups"] = nlohmann::ordered_json::array();
+    for (const GroupStatistics& group : statistics.Groups) groups.push_back(GroupJson(group));
+    result["all"] = GroupJson(statistics.All);
+    out << result.dump() << '\n';
+    return;
+  }
+
+  out << "players: " << statistics.Players << '\n';
+  if (statistics.Players == 0) return;
+  const std::vector<std::string> names =
+      AttributeNamesWithWarning(attributeNamesPath, "the attributes keep their built-in names", err);
+  // Positions read as the roster grid shows them.
+  std::vector<std::string> positionTexts;
+  for (const GroupStatistics& group : statistics.Groups)
+    positionTexts.push_back(VocabularyText(PositionNames, group.Position));
+  for (int n = 1; n <= kAttributeCount; ++n) {
+    const size_t a = static_cast<size_t>(n - 1);
+    const std::string name = Latin1ToUtf8(names[a]);
+    const std::string key = "Attribute" + std::to_string(n);
+    out << '\n' << (name.empty() ? key : name + " (" + key + ")") << '\n';
+    std::vector<std::vector<std::string>> rows{{"Pos", "Players", "Min", "Q1", "Median", "Q3", "Max", "Mean"}};
+    const auto addRow = [&](const std::string& label, const GroupStatistics& group) {
+      const ValueSummary& s = group.Attributes[a];
+      rows.push_back({label, std::to_string(group.Count), StatNumberText(s.Min), StatNumberText(s.Q1),
+                      StatNumberText(s.Median), StatNumberText(s.Q3), StatNumberText(s.Max),
+                      StatNumberText(RoundedMean(s))});
+    };
+    for (size_t g = 0; g < statistics.Groups.size(); ++g) addRow(positionTexts[g], statistics.Groups[g]);
+    addRow("All", statistics.All);
+    PrintTable(rows, {false, true, true, true, true, true, true, true}, out);
+  }
 }
 
 void ResaveCommand(const std::string& fileName) {
@@ -253,16 +392,11 @@ void ExportCommand(const std::string& fileName, const std::string& outName, Expo
   RefuseOutputOverInput(attributeNamesPath, outName);
   const SaveFile save(fileName);
 
-  const AttributeCaptions captions = ReadAttributeCaptions(attributeNamesPath);
-  if (captions.Error) {
-    err << "qvl: warning: " << captions.Error->FileName() << ": " << captions.Error->Reason()
-        << "; the attribute columns keep their built-in names\n";
-  } else if (!captions.Complete()) {
-    err << "qvl: warning: " << attributeNamesPath << " " << ShortFileText(captions.NamedByFile) << '\n';
-  }
+  const std::vector<std::string> names =
+      AttributeNamesWithWarning(attributeNamesPath, "the attribute columns keep their built-in names", err);
 
   const std::vector<const Player*> players(save.Players.begin(), save.Players.end());
-  const ExportTable table = MakeExportTable(players, DefaultExportColumns(), captions.Names);
+  const ExportTable table = MakeExportTable(players, DefaultExportColumns(), names);
   const std::filesystem::path savePath = PathFromUtf8(fileName);
   switch (format) {
     case ExportFormat::efText: WriteTextExport(table, outName); break;

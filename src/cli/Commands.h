@@ -56,11 +56,27 @@ struct GlobalRequest {
   std::optional<std::string> Positions;    // list of position codes; all when absent
   std::optional<std::string> Slots;        // the chosen players instead of the filters
   bool LargeValues = false;
+  bool DryRun = false;                     // plan only, write nothing
+  bool Json = false;                       // print the plan as JSON
 };
 
-// Runs the global attribute update and saves; prints "changed: N", the
-// number of chosen players with at least one attribute whose value changed.
+// Plans the global attribute update (PlanUpdate) and, unless DryRun, applies
+// the plan and saves. Prints "changed: N", the number of chosen players with
+// at least one attribute whose value changed; with DryRun "would change: P
+// players, V values (K lowered by the limits, L raised by the limits, U
+// unchanged)"; with Json, in place of either, the plan as one JSON object
+// whose changes run in slot order, then attribute order.
 void GlobalCommand(const GlobalRequest& request, std::ostream& out);
+
+// Statistics of the players of the save (all of them, or those whose tier
+// and position codes are in the lists tiers and positions), see
+// AttributeStatistics.h: as text, a table per attribute with a row per
+// position code and one for all players, the attributes named from the
+// attribute name file at attributeNamesPath (a warning line goes to err
+// when it cannot name all of them); as one JSON object with json.
+void StatsCommand(const std::string& fileName, const std::optional<std::string>& tiers,
+                  const std::optional<std::string>& positions, bool json, const std::string& attributeNamesPath,
+                  std::ostream& out, std::ostream& err);
 
 // Opens and saves without an edit.
 void ResaveCommand(const std::string& fileName);

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <map>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,15 @@ std::string GlobalFooter() {
          RangeText(AttributeRangeFor(false)) + " (" + RangeText(AttributeRangeFor(true)) +
          " with --large-values). The file is\n"
          "saved, and \"changed: N\" reports how many chosen players had at least one\n"
-         "attribute whose value actually changed.";
+         "attribute whose value actually changed.\n"
+         "--dry-run saves nothing and prints \"would change: P players, V values (K lowered\n"
+         "by the limits, L raised by the limits, U unchanged)\": a value counts as lowered\n"
+         "(raised) when --min, --max or the range made it lower (higher) than the\n"
+         "arithmetic gave, whether or not it changes; U counts the chosen values that stay.\n"
+         "--json prints the same as one JSON object in place of either line, with every\n"
+         "changed value in slot order, then attribute order:\n"
+         "  {\"players\": P, \"values\": V, \"lowered\": K, \"raised\": L, \"unchanged\": U,\n"
+         "   \"changes\": [{\"slot\": 12, \"attribute\": 4, \"old\": 70, \"new\": 77}, ...]}";
 }
 
 }  // namespace
@@ -114,14 +123,37 @@ int RunQvl(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   globalCmd->add_option("--max", global.Hi, "Upper limit (default: the range's maximum)");
   globalCmd->add_option("--attributes", global.Attributes, "\"all\" or attribute numbers 1..31, comma-separated")
       ->required();
-  CLI::Option* tiers =
-      globalCmd->add_option("--tiers", global.Tiers, "Tier codes 0..3 (0 none, 1 gold, 2 silver, 3 bronze)");
-  CLI::Option* positions = globalCmd->add_option("--positions", global.Positions, "Position codes 0..16");
+  // global and stats narrow the players alike.
+  const std::string tiersHelp = "Tier codes 0..3 (0 none, 1 gold, 2 silver, 3 bronze)";
+  const std::string positionsHelp = "Position codes 0..16";
+  CLI::Option* tiers = globalCmd->add_option("--tiers", global.Tiers, tiersHelp);
+  CLI::Option* positions = globalCmd->add_option("--positions", global.Positions, positionsHelp);
   globalCmd->add_option("--slots", global.Slots, "Change exactly the players in these slots")
       ->excludes(tiers)
       ->excludes(positions);
   globalCmd->add_flag("--large-values", global.LargeValues,
                       "Allow attribute values up to " + std::to_string(AttributeRangeFor(true).MaxAttributeValue));
+  globalCmd->add_flag("--dry-run", global.DryRun, "Print what would change, and save nothing");
+  globalCmd->add_flag("--json", global.Json, "Print the changes as one JSON object");
+
+  std::optional<std::string> statsTiers, statsPositions;
+  bool statsJson = false;
+  CLI::App* stats = app.add_subcommand("stats", "Print the distribution of every attribute per position");
+  stats->add_option("FILE", fileName, "Save file")->required();
+  stats->add_option("--tiers", statsTiers, tiersHelp);
+  stats->add_option("--positions", statsPositions, positionsHelp);
+  stats->add_flag("--json", statsJson, "Print one JSON object");
+  stats->footer(
+      "For the players of the file (narrowed by --tiers and --positions as in 'global'),\n"
+      "per position code that has players and for all of them together: the count and,\n"
+      "for each of the 31 attributes, the stored values' minimum, first quartile, median,\n"
+      "third quartile, maximum and mean. Quartiles interpolate linearly between the\n"
+      "closest ranks (spreadsheets' QUARTILE.INC); the mean is rounded to 2 decimals.\n"
+      "The text is a table per attribute, named from ConfigFiles/QVLAttributes.txt\n"
+      "beside qvl; --json prints\n"
+      "  {\"players\": N, \"groups\": [{\"position\": 0, \"positionText\": \"QB\", \"count\": 57,\n"
+      "    \"attributes\": {\"Attribute1\": {\"min\": 40, \"q1\": 55, \"median\": 63, \"q3\": 70.5,\n"
+      "    \"max\": 99, \"mean\": 62.42}, ...}}, ...], \"all\": {\"count\": N, \"attributes\": {...}}}");
 
   CLI::App* resave = app.add_subcommand("resave", "Open and save without any edit");
   resave->add_option("FILE", fileName, "Save file")->required();
@@ -215,6 +247,8 @@ int RunQvl(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                                                              {"fixed", UpdateType::utFixed}};
       global.Type = kTypes.at(typeName);
       GlobalCommand(global, out);
+    } else if (stats->parsed()) {
+      StatsCommand(fileName, statsTiers, statsPositions, statsJson, AttributeNameFilePath(), out, err);
     } else if (resave->parsed()) {
       ResaveCommand(fileName);
     } else if (exportPlayer->parsed()) {
