@@ -4,34 +4,28 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
+#include <span>
 
 namespace qvl {
 
 namespace {
 
-// Stored attributes are bytes, so a counting sort over the span of the
-// values does the work of std::sort in one pass; a player whose values were
-// set far apart (any int fits a field in memory) takes the general path.
+// Stored attributes are bytes, so counts over the span of the values do the
+// work of sorting in one pass; values set far apart (any int fits a field
+// in memory) take the general path.
 constexpr int64_t kMaxCountingSpan = 1024;
 
-void SortValues(std::vector<int>& values) {
-  if (values.size() < 64) {
-    std::sort(values.begin(), values.end());
-    return;
-  }
-  const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
-  const int low = *lowest;
-  const int64_t span = int64_t{*highest} - low + 1;
-  if (span > kMaxCountingSpan) {
-    std::sort(values.begin(), values.end());
-    return;
-  }
-  std::vector<int> counts(static_cast<size_t>(span), 0);
-  for (int value : values) ++counts[static_cast<size_t>(int64_t{value} - low)];
-  size_t at = 0;
-  for (size_t i = 0; i < counts.size(); ++i)
-    for (int c = 0; c < counts[i]; ++c) values[at++] = static_cast<int>(low + static_cast<int64_t>(i));
+// The one formula of the quantiles, for values in order that valueAt(k)
+// gives (k = 0..n-1): sorted lists and counted values alike.
+template <class ValueAt>
+double QuantileOf(size_t n, double p, ValueAt valueAt) {
+  if (n == 0) return 0;
+  const double position = std::clamp(p, 0.0, 1.0) * static_cast<double>(n - 1);
+  const size_t k = static_cast<size_t>(std::floor(position));
+  if (k + 1 >= n) return valueAt(n - 1);
+  const double f = position - static_cast<double>(k);
+  const double low = valueAt(k);
+  return low + f * (valueAt(k + 1) - low);
 }
 
 ValueSummary SummarizeSorted(const std::vector<int>& sorted) {
@@ -50,33 +44,39 @@ ValueSummary SummarizeSorted(const std::vector<int>& sorted) {
   return summary;
 }
 
-GroupStatistics Group(int position, const std::vector<const Player*>& players) {
-  GroupStatistics group;
-  group.Position = position;
-  group.Count = static_cast<int>(players.size());
-  if (players.empty()) return group;
-  std::vector<int> values(players.size());
-  for (int n = 1; n <= kAttributeCount; ++n) {
-    for (size_t i = 0; i < players.size(); ++i) values[i] = players[i]->GetAttribute(n);
-    SortValues(values);
-    group.Attributes[static_cast<size_t>(n - 1)] = SummarizeSorted(values);
-  }
-  return group;
+// The summary of count values whose tally counts[i] says how many equal
+// low + i, and whose sum is sum.
+ValueSummary SummarizeCounts(std::span<const int> counts, int low, int count, int64_t sum) {
+  ValueSummary summary;
+  if (count == 0) return summary;
+  const auto valueAt = [&](size_t rank) {
+    size_t seen = 0;
+    for (size_t i = 0; i < counts.size(); ++i) {
+      seen += static_cast<size_t>(counts[i]);
+      if (seen > rank) return static_cast<double>(int64_t{low} + static_cast<int64_t>(i));
+    }
+    return static_cast<double>(int64_t{low} + static_cast<int64_t>(counts.size()) - 1);
+  };
+  const size_t n = static_cast<size_t>(count);
+  summary.Count = count;
+  summary.Min = valueAt(0);
+  summary.Q1 = QuantileOf(n, 0.25, valueAt);
+  summary.Median = QuantileOf(n, 0.5, valueAt);
+  summary.Q3 = QuantileOf(n, 0.75, valueAt);
+  summary.Max = valueAt(n - 1);
+  summary.Mean = static_cast<double>(sum) / static_cast<double>(count);
+  summary.Sum = sum;
+  return summary;
 }
 
 }  // namespace
 
 double Quantile(const std::vector<int>& sorted, double p) {
-  if (sorted.empty()) return 0;
-  const double position = std::clamp(p, 0.0, 1.0) * static_cast<double>(sorted.size() - 1);
-  const size_t k = static_cast<size_t>(std::floor(position));
-  if (k + 1 >= sorted.size()) return sorted.back();
-  const double f = position - static_cast<double>(k);
-  return sorted[k] + f * (static_cast<double>(sorted[k + 1]) - sorted[k]);
+  return QuantileOf(sorted.size(), p, [&](size_t k) { return static_cast<double>(sorted[k]); });
 }
 
 ValueSummary Summarize(std::vector<int> values) {
-  SortValues(values);
+  std::sort(values.begin(), values.end());
   return SummarizeSorted(values);
 }
 
@@ -91,13 +91,69 @@ double RoundedMean(const ValueSummary& summary) {
 }
 
 RosterStatistics ComputeStatistics(const std::vector<const Player*>& players) {
-  std::map<int, std::vector<const Player*>> byPosition;
-  for (const Player* player : players) byPosition[player->Position].push_back(player);
   RosterStatistics statistics;
   statistics.Players = static_cast<int>(players.size());
-  statistics.Groups.reserve(byPosition.size());
-  for (const auto& [position, group] : byPosition) statistics.Groups.push_back(Group(position, group));
-  statistics.All = Group(-1, players);
+  statistics.All.Count = statistics.Players;
+
+  // Group g of the sorted position codes for each player; the last row of
+  // every table below is "all players".
+  std::vector<int> codes;
+  for (const Player* player : players) codes.push_back(player->Position);
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  const size_t groups = codes.size();
+  std::vector<size_t> groupOf(players.size());
+  for (size_t i = 0; i < players.size(); ++i)
+    groupOf[i] = static_cast<size_t>(std::lower_bound(codes.begin(), codes.end(), players[i]->Position) - codes.begin());
+  statistics.Groups.resize(groups);
+  for (size_t g = 0; g < groups; ++g) statistics.Groups[g].Position = codes[g];
+  for (size_t g : groupOf) ++statistics.Groups[g].Count;
+  if (players.empty()) return statistics;
+
+  // Each player's attributes are read once, into one column per attribute.
+  const size_t n = players.size();
+  std::vector<int> columns(n * kAttributeCount);
+  for (size_t i = 0; i < n; ++i)
+    for (int a = 1; a <= kAttributeCount; ++a)
+      columns[static_cast<size_t>(a - 1) * n + i] = players[i]->GetAttribute(a);
+
+  const auto summaryOf = [&](size_t row, size_t a) -> ValueSummary& {
+    return row < groups ? statistics.Groups[row].Attributes[a] : statistics.All.Attributes[a];
+  };
+  std::vector<int> counts;
+  std::vector<int64_t> sums(groups + 1);
+  for (size_t a = 0; a < kAttributeCount; ++a) {
+    const std::span<const int> column(columns.data() + a * n, n);
+    const auto [lowest, highest] = std::minmax_element(column.begin(), column.end());
+    const int low = *lowest;
+    const int64_t span = int64_t{*highest} - low + 1;
+    if (span > kMaxCountingSpan) {
+      std::vector<std::vector<int>> values(groups + 1);
+      for (size_t i = 0; i < n; ++i) {
+        values[groupOf[i]].push_back(column[i]);
+        values[groups].push_back(column[i]);
+      }
+      for (size_t row = 0; row <= groups; ++row) summaryOf(row, a) = Summarize(std::move(values[row]));
+      continue;
+    }
+    const size_t width = static_cast<size_t>(span);
+    counts.assign((groups + 1) * width, 0);
+    std::fill(sums.begin(), sums.end(), 0);
+    for (size_t i = 0; i < n; ++i) {
+      ++counts[groupOf[i] * width + static_cast<size_t>(int64_t{column[i]} - low)];
+      sums[groupOf[i]] += column[i];
+    }
+    // All players: the groups' counts and sums added up.
+    for (size_t g = 0; g < groups; ++g) {
+      for (size_t at = 0; at < width; ++at) counts[groups * width + at] += counts[g * width + at];
+      sums[groups] += sums[g];
+    }
+    for (size_t row = 0; row <= groups; ++row) {
+      const int count = row < groups ? statistics.Groups[row].Count : statistics.All.Count;
+      summaryOf(row, a) =
+          SummarizeCounts(std::span<const int>(counts.data() + row * width, width), low, count, sums[row]);
+    }
+  }
   return statistics;
 }
 

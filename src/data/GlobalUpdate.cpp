@@ -1,6 +1,7 @@
 #include "data/GlobalUpdate.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <unordered_set>
@@ -85,6 +86,20 @@ UpdatePlan PlanUpdate(const std::vector<Player*>& players, const std::set<int>& 
   for (int number : attributes)
     if (number >= 1 && number <= kAttributeCount) numbers.push_back(number);
 
+  // The arithmetic and the limits depend on the stored value alone, and
+  // stored values are bytes: each of those is worked out once, not once per
+  // player and attribute (every attribute of a roster is some 47,000).
+  struct Outcome {
+    int64_t Computed;
+    int New;
+  };
+  constexpr int kTabled = 256;
+  std::array<Outcome, kTabled> outcomes;
+  for (int old = 0; old < kTabled; ++old) {
+    const int64_t computed = ComputedValue(old, v, type);
+    outcomes[static_cast<size_t>(old)] = {computed, LimitedValue(computed, lo, hi, range)};
+  }
+
   UpdatePlan plan;
   plan.Values.reserve(players.size() * numbers.size());
   // A player named twice must not get +10% twice; the set only grows when a
@@ -99,8 +114,14 @@ UpdatePlan PlanUpdate(const std::vector<Player*>& players, const std::set<int>& 
       value.Target = player;
       value.Attribute = number;
       value.Old = player->GetAttribute(number);
-      value.Computed = ComputedValue(value.Old, v, type);
-      value.New = LimitedValue(value.Computed, lo, hi, range);
+      if (value.Old >= 0 && value.Old < kTabled) {
+        const Outcome& outcome = outcomes[static_cast<size_t>(value.Old)];
+        value.Computed = outcome.Computed;
+        value.New = outcome.New;
+      } else {
+        value.Computed = ComputedValue(value.Old, v, type);
+        value.New = LimitedValue(value.Computed, lo, hi, range);
+      }
       if (value.Lowered()) ++plan.Lowered;
       if (value.Raised()) ++plan.Raised;
       if (value.Changes()) {

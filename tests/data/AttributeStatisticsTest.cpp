@@ -2,6 +2,7 @@
 // interpolation, the rounded mean, groups by position code, histogram bins.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,26 +43,6 @@ TEST(AttributeStatistics, SummaryInterpolatesBetweenClosestRanks) {
   }
 }
 
-TEST(AttributeStatistics, LongListsAndWideValuesSortAlike) {
-  // Long lists of bytes take a counting sort, lists spread wider than that
-  // the general one; both must give the figures of the sorted values.
-  std::vector<int> bytes, wide;
-  for (int i = 0; i < 1000; ++i) {
-    bytes.push_back((i * 37) % 100);
-    wide.push_back(i % 2 == 0 ? -1000000 + i : 1000000 + i);
-  }
-  const ValueSummary b = Summarize(bytes);
-  EXPECT_EQ(b.Count, 1000);
-  EXPECT_EQ(b.Min, 0);
-  EXPECT_EQ(b.Max, 99);
-  EXPECT_DOUBLE_EQ(b.Q1, 24.75);  // every value 0..99 ten times: 249.75th of 1000
-  EXPECT_DOUBLE_EQ(b.Median, 49.5);
-  const ValueSummary w = Summarize(wide);
-  EXPECT_EQ(w.Min, -1000000);
-  EXPECT_EQ(w.Max, 1000999);
-  EXPECT_DOUBLE_EQ(w.Median, (-1000000 + 998 + 1000000 + 1) / 2.0);
-}
-
 TEST(AttributeStatistics, QuantileAtTheEndsAndOutside) {
   const std::vector<int> sorted{10, 20, 40};
   EXPECT_EQ(Quantile(sorted, 0), 10);
@@ -96,18 +77,21 @@ TEST(AttributeStatistics, MeanRoundsHalfAwayFromZeroExactly) {
   EXPECT_EQ(RoundedMean(Summarize(tiny)), 0.01);
 }
 
-// Players with the given position codes; attribute n of player i is
-// base[i] + n, so each attribute's figures differ.
+// Players with the given position codes and attribute n of player i set to
+// value(i, n).
 struct Roster {
-  Roster(const std::vector<int>& positions, const std::vector<int>& base) {
+  Roster(const std::vector<int>& positions, const std::function<int(int, int)>& value) {
     for (size_t i = 0; i < positions.size(); ++i) {
       MemoryStream stream(std::vector<uint8_t>(kRecordSize, 0));
       auto& p = Owned.emplace_back(std::make_unique<Player>(static_cast<int>(i), stream));
       p->Position = positions[i];
-      for (int n = 1; n <= kAttributeCount; ++n) p->SetAttribute(n, base[i] + n);
+      for (int n = 1; n <= kAttributeCount; ++n) p->SetAttribute(n, value(static_cast<int>(i), n));
       Chosen.push_back(p.get());
     }
   }
+  // Attribute n of player i is base[i] + n, so each attribute's figures differ.
+  Roster(const std::vector<int>& positions, const std::vector<int>& base)
+      : Roster(positions, [&](int i, int n) { return base[static_cast<size_t>(i)] + n; }) {}
   std::vector<std::unique_ptr<Player>> Owned;
   std::vector<const Player*> Chosen;
 };
@@ -148,6 +132,43 @@ TEST(AttributeStatistics, GroupsFollowPositionCodesThatHavePlayers) {
   EXPECT_TRUE(none.Groups.empty());
   EXPECT_EQ(none.All.Count, 0);
   EXPECT_EQ(none.All.Attributes[0].Count, 0);
+}
+
+TEST(AttributeStatistics, GroupFiguresAreThoseOfTheGroupsSortedValues) {
+  // Many players: the stored bytes are counted, attribute 5 (one value far
+  // off) and attribute 6 (negative values) are sorted; every figure must be
+  // what Summarize gives for the group's values.
+  std::vector<int> positions;
+  for (int i = 0; i < 600; ++i) positions.push_back(i % 50 == 0 ? 200 : (i * 7) % 17);
+  const Roster roster(positions, [](int i, int n) {
+    if (n == 5 && i == 3) return 5000000;
+    if (n == 6) return -(i * 13 % 40);
+    return (i * 37 + n * 11) % 128;
+  });
+  const RosterStatistics s = ComputeStatistics(roster.Chosen);
+  ASSERT_EQ(s.Groups.size(), 18u);
+  std::vector<const GroupStatistics*> groups{&s.All};
+  for (const GroupStatistics& g : s.Groups) groups.push_back(&g);
+  for (const GroupStatistics* g : groups) {
+    std::vector<const Player*> members;
+    for (const Player* p : roster.Chosen)
+      if (g->Position < 0 || p->Position == g->Position) members.push_back(p);
+    ASSERT_EQ(g->Count, static_cast<int>(members.size()));
+    for (int n = 1; n <= kAttributeCount; ++n) {
+      SCOPED_TRACE(::testing::Message() << "position " << g->Position << ", attribute " << n);
+      const ValueSummary expected = Summarize(AttributeValues(members, n));
+      const ValueSummary& got = g->Attributes[static_cast<size_t>(n - 1)];
+      EXPECT_EQ(got.Count, expected.Count);
+      EXPECT_EQ(got.Min, expected.Min);
+      EXPECT_EQ(got.Q1, expected.Q1);
+      EXPECT_EQ(got.Median, expected.Median);
+      EXPECT_EQ(got.Q3, expected.Q3);
+      EXPECT_EQ(got.Max, expected.Max);
+      EXPECT_EQ(got.Sum, expected.Sum);
+    }
+  }
+  EXPECT_EQ(s.All.Attributes[4].Max, 5000000);
+  EXPECT_EQ(s.All.Attributes[5].Min, -39);
 }
 
 TEST(AttributeStatistics, HistogramBinsStartAtZero) {

@@ -174,6 +174,8 @@ TEST(GlobalUpdate, PlanKeepsStoredComputedAndLimitedValue) {
       {10, 80, utFixed, 0, 62, kNormal, 80, 62, true, false},
       {10, 120, utFixed, 0, 127, kNormal, 120, 99, true, false},
       {120, 0, utEqual, 0, 99, kNormal, 120, 99, true, false},        // stored above the range
+      {300, 10, utPercentage, 0, 127, kLarge, 330, 127, true, false},  // beyond a byte (set in memory)
+      {-5, 3, utEqual, 0, 99, kNormal, -2, 0, false, true},
       // --min above --max: the minimum wins, from above or from below.
       {99, 0, utEqual, 70, 60, kNormal, 99, 70, true, false},
       {50, 0, utEqual, 70, 60, kNormal, 50, 70, false, true},
