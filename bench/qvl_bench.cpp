@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include "data/AttributeStatistics.h"
 #include "data/DemoSave.h"
 #include "data/FileIO.h"
 #include "data/SaveFile.h"
@@ -202,6 +203,37 @@ void BM_GlobalUpdateAll(benchmark::State& state) {
   state.counters["players"] = static_cast<double>(players.size());
 }
 BENCHMARK(BM_GlobalUpdateAll)->Unit(benchmark::kMicrosecond);
+
+// What qvl stats and the charts compute: the figures of every attribute per
+// position and for all players of the demo roster (target: under 2 ms).
+void BM_Statistics(benchmark::State& state) {
+  const qvl::SaveFile save(gFiles->Save());
+  const std::vector<const qvl::Player*> players(save.Players.begin(), save.Players.end());
+  for (auto _ : state) {
+    const qvl::RosterStatistics statistics = qvl::ComputeStatistics(players);
+    benchmark::DoNotOptimize(statistics.All.Attributes.back().Mean);
+  }
+  state.counters["players"] = static_cast<double>(players.size());
+}
+BENCHMARK(BM_Statistics)->Unit(benchmark::kMicrosecond);
+
+// The plan of a global edit of every attribute of every player, as the
+// global editor's preview and qvl global --dry-run compute it, without
+// applying it (target: under 2 ms).
+void BM_PlanAllAttributes(benchmark::State& state) {
+  const qvl::SaveFile save(gFiles->Save());
+  const std::vector<qvl::Player*> players(save.Players.begin(), save.Players.end());
+  std::set<int> attributes;
+  for (int n = 1; n <= qvl::kAttributeCount; ++n) attributes.insert(n);
+  const qvl::AttributeRange range = qvl::AttributeRangeFor(false);
+  for (auto _ : state) {
+    const qvl::UpdatePlan plan = qvl::PlanUpdate(players, attributes, 10, qvl::UpdateType::utPercentage,
+                                                 range.MinAttributeValue, range.MaxAttributeValue, range);
+    benchmark::DoNotOptimize(plan.ChangedValues);
+  }
+  state.counters["values"] = static_cast<double>(players.size() * attributes.size());
+}
+BENCHMARK(BM_PlanAllAttributes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
