@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <vector>
@@ -29,8 +30,24 @@ constexpr char kAppFolder[] = "QuorvaleEditor";
 constexpr char kBackupsFolder[] = "Backups";
 
 std::string Environment(const char* name) {
+#ifdef _WIN32
+  // getenv would give the value in the ANSI code page, which cannot spell
+  // every folder name; the wide value holds them all.
+  const std::wstring wideName(name, name + std::strlen(name));
+  std::wstring value(256, L'\0');
+  for (;;) {
+    const DWORD n = GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
+    if (n == 0) return std::string();
+    if (n < value.size()) {
+      value.resize(n);
+      return Utf8FromPath(fs::path(value));
+    }
+    value.resize(n);
+  }
+#else
   const char* value = std::getenv(name);
   return value ? std::string(value) : std::string();
+#endif
 }
 
 // Whether a file can be created in folder, which may not exist yet: then
@@ -44,8 +61,15 @@ bool FolderWritable(const fs::path& folder) {
   }
   if (probe.empty() || !fs::is_directory(probe, ec)) return false;
 #ifdef _WIN32
-  const DWORD attributes = GetFileAttributesW(probe.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY);
+  // The read-only attribute of a folder does not keep files out of it, its
+  // access list does (the program's folder under Program Files): only
+  // creating a file tells.
+  const fs::path trial = probe / PathFromUtf8(".qvl-write-test-" + std::to_string(GetCurrentProcessId()));
+  const HANDLE h = CreateFileW(trial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_EXISTS;
+  CloseHandle(h);
+  return true;
 #else
   return ::access(probe.c_str(), W_OK | X_OK) == 0;
 #endif

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <csignal>
 #include <random>
 
@@ -55,8 +57,6 @@ std::string Sentence(const std::string& reason) {
 [[noreturn]] void RaiseWriteError(const std::string& fileName, const std::string& reason) {
   throw FileError(fileName, reason, "Cannot save file \"" + fileName + "\". " + Sentence(reason));
 }
-
-std::string SystemReason(int err) { return std::generic_category().message(err); }
 
 std::string TooLargeReason(uint64_t size, uint64_t maxSize) {
   return "it is " + std::to_string(size) + " bytes (" + std::to_string(size >> 20) +
@@ -130,6 +130,34 @@ fs::path FolderOf(const fs::path& target) {
   return target.has_parent_path() ? target.parent_path() : fs::path(".");
 }
 
+std::string NotRegularReason(const char* typeText) {
+  return std::string("it is not a regular file (it is ") + typeText + ")";
+}
+
+std::string FolderRefusesReason(const fs::path& target, const std::string& systemReason) {
+  return "the folder \"" + Utf8FromPath(FolderOf(target)) + "\" does not allow new files to be created (" +
+         systemReason + "), and a save writes a new file there before it replaces the old one";
+}
+
+// A file known under several names is written in place, so that every name
+// keeps showing the same file. That gives up the old-or-new guarantee of
+// the rename, so the old contents go to a flushed backup copy first; the
+// copy's name is returned for the message of a failed write.
+std::string BackUpBeforeWritingInPlace(const std::string& fileName, const fs::path& target,
+                                       const std::string& backupFolder) {
+  const std::vector<uint8_t> old = ReadWholeFile(Utf8FromPath(target), UINT64_MAX);
+  try {
+    return WriteBackupCopy(backupFolder.empty() ? DefaultBackupFolder() : backupFolder, Utf8FromPath(target), old);
+  } catch (const FileError& e) {
+    RaiseWriteError(fileName, "it has several hard links, so it must be written in place, and its old contents "
+                              "could not be copied first: " + e.Reason() + " (\"" + e.FileName() + "\")");
+  }
+}
+
+std::string InPlaceFailureReason(const std::string& systemReason, const std::string& copy) {
+  return systemReason + "; the file may be incomplete, its old contents are in \"" + copy + "\"";
+}
+
 }  // namespace
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -141,6 +169,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 #ifdef _WIN32
 
 namespace {
+
 std::string WindowsReason(DWORD err) {
   wchar_t* buffer = nullptr;
   FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -151,31 +180,165 @@ std::string WindowsReason(DWORD err) {
   return text;
 }
 
-// The name of the temporary file of a save in progress; console control
-// events remove it (see InstallSaveSignalHandlers).
-std::wstring gPendingTemporary;
+// The game keeps its save open while it runs, without letting others write
+// it; the system's own words for that ("The process cannot access the file
+// because it is being used by another process.") do not say what to do.
+bool InUse(DWORD err) { return err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION; }
+
+std::string ReasonFor(DWORD err, const char* refused) {
+  if (InUse(err))
+    return std::string("it is open in another program, which does not let it be ") + refused +
+           " (close the game or the program that has it open)";
+  return WindowsReason(err);
+}
+
+std::string ReadReason(DWORD err) { return ReasonFor(err, "read"); }
+std::string WriteReason(DWORD err) { return ReasonFor(err, "changed"); }
+
+const char* HandleTypeText(DWORD type) {
+  if (type == FILE_TYPE_CHAR) return "a character device";
+  if (type == FILE_TYPE_PIPE) return "a FIFO";
+  return "a special file";
+}
+
+class FileHandle {
+ public:
+  explicit FileHandle(HANDLE h = INVALID_HANDLE_VALUE) : FHandle(h) {}
+  ~FileHandle() { Reset(); }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  HANDLE Get() const { return FHandle; }
+  bool Valid() const { return FHandle != INVALID_HANDLE_VALUE; }
+  // Closes and reports CloseHandle's error (0 when it succeeded).
+  DWORD Close() {
+    if (!Valid()) return 0;
+    const BOOL ok = CloseHandle(FHandle);
+    FHandle = INVALID_HANDLE_VALUE;
+    return ok ? 0 : GetLastError();
+  }
+  void Reset() {
+    if (Valid()) CloseHandle(FHandle);
+    FHandle = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE FHandle;
+};
+
+// 0 when every byte was written, else the error of the failure.
+DWORD WriteAll(HANDLE h, std::span<const uint8_t> bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(h, bytes.data() + done, chunk, &written, nullptr)) return GetLastError();
+    if (written == 0) return ERROR_WRITE_FAULT;
+    done += written;
+  }
+  return 0;
+}
+
+// The temporary file of a save in progress, for the console control handler
+// (Ctrl+C, closing the console), which runs on a thread of its own: a fixed
+// buffer, like the signal handler's elsewhere.
+wchar_t gPendingTemporary[32768];
+volatile LONG gHasPendingTemporary = 0;
+
+void SetPendingTemporary(const std::wstring& path) {
+  if (path.size() >= std::size(gPendingTemporary)) return;
+  gHasPendingTemporary = 0;
+  std::wmemcpy(gPendingTemporary, path.c_str(), path.size() + 1);
+  gHasPendingTemporary = 1;
+}
+
+void ClearPendingTemporary() { gHasPendingTemporary = 0; }
 
 BOOL WINAPI RemovePendingTemporary(DWORD) {
-  if (!gPendingTemporary.empty()) DeleteFileW(gPendingTemporary.c_str());
-  return FALSE;
+  if (gHasPendingTemporary) DeleteFileW(gPendingTemporary);
+  return FALSE;  // the default handler then ends the process
 }
+
+// Writes into an existing name that is a device (NUL, CON) or a pipe and
+// leaves it what it was, as on other systems.
+void WriteIntoSpecialFile(const std::string& fileName, const fs::path& target, DWORD type,
+                          std::span<const uint8_t> bytes) {
+  if (type != FILE_TYPE_CHAR && type != FILE_TYPE_PIPE)
+    RaiseWriteError(fileName, NotRegularReason(HandleTypeText(type)));
+  FileHandle h(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.Valid()) RaiseWriteError(fileName, WriteReason(GetLastError()));
+  if (const DWORD err = WriteAll(h.Get(), bytes)) RaiseWriteError(fileName, WindowsReason(err));
+  if (const DWORD err = h.Close()) RaiseWriteError(fileName, WindowsReason(err));
+}
+
+void WriteInPlace(const std::string& fileName, const fs::path& target, std::span<const uint8_t> bytes,
+                  const std::string& backupFolder) {
+  const std::string copy = BackUpBeforeWritingInPlace(fileName, target, backupFolder);
+  FileHandle h(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.Valid()) RaiseWriteError(fileName, WriteReason(GetLastError()));
+  const auto fail = [&](DWORD err) { RaiseWriteError(fileName, InPlaceFailureReason(WindowsReason(err), copy)); };
+  if (const DWORD err = WriteAll(h.Get(), bytes)) fail(err);
+  if (!SetEndOfFile(h.Get()) || !FlushFileBuffers(h.Get())) fail(GetLastError());
+  if (const DWORD err = h.Close()) fail(err);
+}
+
+// Writes bytes to a new temporary file beside target and renames it over
+// target. MoveFileExW with MOVEFILE_REPLACE_EXISTING is one rename, which
+// either happens or leaves target as it was; ReplaceFileW is not: it can
+// fail half-way with the original moved away (ERROR_UNABLE_TO_MOVE_REPLACEMENT).
+// What ReplaceFileW would carry over that matters here, the hidden, system
+// and archive attributes, the new file gets from the start.
+void ReplaceThroughTemporary(const std::string& fileName, const fs::path& target, std::span<const uint8_t> bytes,
+                             const BY_HANDLE_FILE_INFORMATION* existing) {
+  constexpr DWORD kKept =
+      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  const DWORD kept = existing ? existing->dwFileAttributes & kKept : 0;
+  const fs::path tmp = PathFromUtf8(TemporarySibling(target));
+  SetPendingTemporary(tmp.wstring());
+  FileHandle h(CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, kept ? kept : FILE_ATTRIBUTE_NORMAL,
+                           nullptr));
+  if (!h.Valid()) {
+    const DWORD err = GetLastError();
+    ClearPendingTemporary();
+    if (err == ERROR_ACCESS_DENIED || err == ERROR_WRITE_PROTECT)
+      RaiseWriteError(fileName, FolderRefusesReason(target, WindowsReason(err)));
+    RaiseWriteError(fileName, WindowsReason(err));
+  }
+  const auto fail = [&](DWORD err) {
+    h.Reset();
+    DeleteFileW(tmp.c_str());
+    ClearPendingTemporary();
+    RaiseWriteError(fileName, WriteReason(err));
+  };
+  if (const DWORD err = WriteAll(h.Get(), bytes)) fail(err);
+  if (!FlushFileBuffers(h.Get())) fail(GetLastError());
+  if (const DWORD err = h.Close()) fail(err);
+  if (!MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    // The file could be opened for writing and deleting a moment ago, so a
+    // refusal now means a program holds it open, even one that shares it:
+    // Windows renames nothing over an open file.
+    const DWORD err = GetLastError();
+    fail(err == ERROR_ACCESS_DENIED && existing ? ERROR_SHARING_VIOLATION : err);
+  }
+  ClearPendingTemporary();
+}
+
 }  // namespace
 
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName, uint64_t maxSize) {
   const fs::path path = PathFromUtf8(fileName);
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) RaiseOpenError(fileName, WindowsReason(GetLastError()));
-  struct Closer {
-    HANDLE H;
-    ~Closer() { CloseHandle(H); }
-  } closer{h};
-  if (GetFileType(h) != FILE_TYPE_DISK) RaiseOpenError(fileName, "it is not a regular file");
+  // Backup semantics: a folder opens too, and is refused by name below.
+  FileHandle h(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!h.Valid()) RaiseOpenError(fileName, ReadReason(GetLastError()));
+  const DWORD type = GetFileType(h.Get());
+  if (type != FILE_TYPE_DISK) RaiseOpenError(fileName, NotRegularReason(HandleTypeText(type)));
   BY_HANDLE_FILE_INFORMATION info{};
-  if (GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-    RaiseOpenError(fileName, "it is not a regular file (it is a folder)");
+  if (GetFileInformationByHandle(h.Get(), &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    RaiseOpenError(fileName, NotRegularReason("a folder"));
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(h, &size)) RaiseOpenError(fileName, WindowsReason(GetLastError()));
+  if (!GetFileSizeEx(h.Get(), &size)) RaiseOpenError(fileName, WindowsReason(GetLastError()));
   if (static_cast<uint64_t>(size.QuadPart) > maxSize)
     RaiseOpenError(fileName, TooLargeReason(static_cast<uint64_t>(size.QuadPart), maxSize));
   std::vector<uint8_t> bytes(static_cast<size_t>(size.QuadPart));
@@ -183,89 +346,70 @@ std::vector<uint8_t> ReadWholeFile(const std::string& fileName, uint64_t maxSize
   while (done < bytes.size()) {
     DWORD got = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-    if (!ReadFile(h, bytes.data() + done, chunk, &got, nullptr))
-      RaiseOpenError(fileName, "Read error: " + WindowsReason(GetLastError()));
-    if (got == 0) break;
+    if (!ReadFile(h.Get(), bytes.data() + done, chunk, &got, nullptr))
+      RaiseOpenError(fileName, "Read error: " + ReadReason(GetLastError()));
+    if (got == 0) break;  // the file shrank meanwhile
     done += got;
   }
   bytes.resize(done);
   return bytes;
 }
 
-void WriteFileAtomically(const std::string& fileName, std::span<const uint8_t> bytes, const std::string&) {
-  std::error_code ec;
+void WriteFileAtomically(const std::string& fileName, std::span<const uint8_t> bytes,
+                         const std::string& backupFolder) {
   const fs::path target = ResolveTarget(fileName);
-  RemoveStaleTemporaries(target);
-  const DWORD attributes = GetFileAttributesW(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES) {
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) RaiseWriteError(fileName, "it is not a regular file (it is a folder)");
-    if (attributes & FILE_ATTRIBUTE_READONLY) RaiseWriteError(fileName, "it is read-only");
-  }
-  const std::string tmp = TemporarySibling(target);
-  const fs::path tmpPath = PathFromUtf8(tmp);
-  gPendingTemporary = tmpPath.wstring();
-  struct Forget {
-    ~Forget() { gPendingTemporary.clear(); }
-  } forget;
-  HANDLE h = CreateFileW(tmpPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
+
+  // A handle without access to the contents shows what the name holds and
+  // passes whatever sharing the program that has it open allows.
+  BY_HANDLE_FILE_INFORMATION info{};
+  FileHandle probe(CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const bool exists = probe.Valid();
+  if (!exists) {
     const DWORD err = GetLastError();
-    if (err == ERROR_ACCESS_DENIED)
-      RaiseWriteError(fileName, "the folder \"" + Utf8FromPath(FolderOf(target)) +
-                                    "\" does not allow new files to be created (" + WindowsReason(err) + ")");
-    RaiseWriteError(fileName, WindowsReason(err));
-  }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-    DWORD written = 0;
-    if (!WriteFile(h, bytes.data() + done, chunk, &written, nullptr)) {
-      const DWORD err = GetLastError();
-      CloseHandle(h);
-      DeleteFileW(tmpPath.c_str());
-      RaiseWriteError(fileName, WindowsReason(err));
+    // A missing folder is reported when the temporary file cannot be made.
+    if (err != ERROR_FILE_NOT_FOUND && err != ERROR_PATH_NOT_FOUND) RaiseWriteError(fileName, WriteReason(err));
+  } else {
+    const DWORD type = GetFileType(probe.Get());
+    if (type != FILE_TYPE_DISK) {
+      probe.Reset();
+      return WriteIntoSpecialFile(fileName, target, type, bytes);
     }
-    done += written;
+    if (!GetFileInformationByHandle(probe.Get(), &info)) RaiseWriteError(fileName, WindowsReason(GetLastError()));
+    probe.Reset();
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RaiseWriteError(fileName, NotRegularReason("a folder"));
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) RaiseWriteError(fileName, "it is read-only");
+    // The rename at the end needs the file free of other programs; finding
+    // out now keeps a running game from costing a written temporary file,
+    // and names the cause. A file the user may not change is read-only to
+    // them, as it is elsewhere.
+    FileHandle check(CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!check.Valid()) {
+      const DWORD err = GetLastError();
+      RaiseWriteError(fileName, err == ERROR_ACCESS_DENIED ? std::string("it is read-only") : WriteReason(err));
+    }
   }
-  if (!FlushFileBuffers(h)) {
-    const DWORD err = GetLastError();
-    CloseHandle(h);
-    DeleteFileW(tmpPath.c_str());
-    RaiseWriteError(fileName, WindowsReason(err));
-  }
-  CloseHandle(h);
-  // ReplaceFileW keeps the original's attributes and security descriptor;
-  // for a file that does not exist yet a plain move is enough.
-  BOOL ok = fs::exists(target, ec)
-                ? ReplaceFileW(target.c_str(), tmpPath.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-                : MoveFileExW(tmpPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (!ok) {
-    const DWORD err = GetLastError();
-    DeleteFileW(tmpPath.c_str());
-    RaiseWriteError(fileName, WindowsReason(err));
-  }
+
+  RemoveStaleTemporaries(target);
+  if (exists && info.nNumberOfLinks > 1) return WriteInPlace(fileName, target, bytes, backupFolder);
+  ReplaceThroughTemporary(fileName, target, bytes, exists ? &info : nullptr);
 }
 
 bool CreateNewFile(const std::string& fileName, std::span<const uint8_t> bytes) {
   const fs::path path = PathFromUtf8(fileName);
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
+  FileHandle h(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.Valid()) {
     const DWORD err = GetLastError();
     if (err == ERROR_FILE_EXISTS) return false;
-    RaiseWriteError(fileName, WindowsReason(err));
+    RaiseWriteError(fileName, WriteReason(err));
   }
-  size_t done = 0;
-  bool ok = true;
-  while (ok && done < bytes.size()) {
-    DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-    ok = WriteFile(h, bytes.data() + done, chunk, &written, nullptr) != 0;
-    done += written;
-  }
-  ok = ok && FlushFileBuffers(h);
-  const DWORD err = GetLastError();
-  CloseHandle(h);
-  if (!ok) {
+  DWORD err = WriteAll(h.Get(), bytes);
+  if (!err && !FlushFileBuffers(h.Get())) err = GetLastError();
+  if (const DWORD closeErr = h.Close(); !err) err = closeErr;
+  if (err) {
     DeleteFileW(path.c_str());
     RaiseWriteError(fileName, WindowsReason(err));
   }
@@ -277,7 +421,7 @@ void InstallSaveSignalHandlers() { SetConsoleCtrlHandler(RemovePendingTemporary,
 std::string ExecutableFolder() {
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (n == 0) return std::string(".\\");
     if (n < buffer.size()) {
       buffer.resize(n);
@@ -285,13 +429,13 @@ std::string ExecutableFolder() {
     }
     buffer.resize(buffer.size() * 2);
   }
-  fs::path folder = fs::path(buffer).parent_path();
-  return Utf8FromPath(folder) + "\\";
+  return Utf8FromPath(fs::path(buffer).parent_path()) + "\\";
 }
-
 #else
 
 namespace {
+
+std::string SystemReason(int err) { return std::generic_category().message(err); }
 
 // The named temporary file of the save in progress, for the signal handler:
 // a fixed buffer, since a handler may not allocate. Saves run one at a
@@ -362,9 +506,7 @@ const char* FileTypeText(mode_t mode) {
   return "a special file";
 }
 
-std::string NotRegularReason(mode_t mode) {
-  return std::string("it is not a regular file (it is ") + FileTypeText(mode) + ")";
-}
+std::string NotRegularReason(mode_t mode) { return NotRegularReason(FileTypeText(mode)); }
 
 // Writes into an existing name that is not a regular file and leaves it
 // what it was: output to /dev/null, /dev/stdout or a reading process is
@@ -388,24 +530,11 @@ void WriteIntoSpecialFile(const std::string& fileName, const fs::path& target, m
   if (const int err = fd.Close()) RaiseWriteError(fileName, SystemReason(err));
 }
 
-// A file known under several names is written in place, so that every name
-// keeps showing the same file. That gives up the old-or-new guarantee of
-// the rename, so the old contents go to a flushed backup copy first.
 void WriteInPlace(const std::string& fileName, const fs::path& target, std::span<const uint8_t> bytes,
                   const std::string& backupFolder) {
-  const std::vector<uint8_t> old = ReadWholeFile(Utf8FromPath(target), UINT64_MAX);
-  std::string copy;
-  try {
-    copy = WriteBackupCopy(backupFolder.empty() ? DefaultBackupFolder() : backupFolder, Utf8FromPath(target), old);
-  } catch (const FileError& e) {
-    RaiseWriteError(fileName, "it has several hard links, so it must be written in place, and its old contents "
-                              "could not be copied first: " + e.Reason() + " (\"" + e.FileName() + "\")");
-  }
+  const std::string copy = BackUpBeforeWritingInPlace(fileName, target, backupFolder);
   FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-  const auto fail = [&](int err) {
-    RaiseWriteError(fileName, SystemReason(err) + "; the file may be incomplete, its old contents are in \"" +
-                                  copy + "\"");
-  };
+  const auto fail = [&](int err) { RaiseWriteError(fileName, InPlaceFailureReason(SystemReason(err), copy)); };
   if (fd.Get() < 0) RaiseWriteError(fileName, SystemReason(errno));
   if (const int err = WriteAll(fd.Get(), bytes)) fail(err);
   if (::ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) != 0) fail(errno);
@@ -422,9 +551,7 @@ struct Temporary {
 
 [[noreturn]] void RaiseFolderError(const std::string& fileName, const fs::path& target, int err) {
   if (err == EACCES || err == EPERM || err == EROFS)
-    RaiseWriteError(fileName, "the folder \"" + Utf8FromPath(FolderOf(target)) +
-                                  "\" does not allow new files to be created (" + SystemReason(err) +
-                                  "), and a save writes a new file there before it replaces the old one");
+    RaiseWriteError(fileName, FolderRefusesReason(target, SystemReason(err)));
   RaiseWriteError(fileName, SystemReason(err));
 }
 

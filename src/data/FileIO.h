@@ -24,7 +24,9 @@ inline constexpr uint64_t kMaxReadSize = 64ull << 20;
 // without blocking and anything but a regular file (a FIFO, a device, a
 // folder) is refused with "... is not a regular file"; so is a file larger
 // than maxSize, naming its size, before a byte of it is read. Raises
-// FileError naming the file and the reason.
+// FileError naming the file and the reason; on Windows a file that another
+// program holds open without letting others read it (the game) is named as
+// the reason.
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName, uint64_t maxSize = kMaxReadSize);
 
 // Whether both names lead to one existing file (the same device and inode,
@@ -37,22 +39,29 @@ bool SameFile(const std::string& a, const std::string& b);
 // folder (unnamed where the system offers that), are flushed to the disk,
 // and the temporary file is then renamed over the original. On any failure
 // the original is left untouched, no temporary file stays behind and
-// FileError names the file and the reason.
+// FileError names the file and the reason. On Windows the rename is
+// MoveFileExW replacing the file, and the new file takes over the hidden,
+// system and archive attributes.
 //
 // - A symbolic link keeps pointing at the file it named, which is the one
 //   replaced. The file keeps its mode, and its owner and group where the
 //   process may set them.
 // - A file without write permission is refused as "read-only", whoever runs
-//   this (root included); a folder that does not let the temporary file be
-//   created is named as the cause.
+//   this (root included), and so is one with the Windows read-only
+//   attribute; a folder that does not let the temporary file be created is
+//   named as the cause.
+// - On Windows, a file another program holds open (the game while it runs)
+//   is refused with that reason before anything is written, and so is a
+//   rename that the program's open handle makes fail.
 // - A file with several hard links stays one file under all its names: it
 //   is written in place, after a complete copy of its old contents has been
 //   flushed into backupFolder (DefaultBackupFolder() when empty); a failed
 //   in-place write names that copy.
 // - An existing name that is not a regular file is never replaced: a
 //   character device, or a FIFO that has a reader, is written into
-//   (/dev/null, /dev/stdout, a shell's process substitution); anything else
-//   (a FIFO without a reader, a folder, a socket, a block device) is refused.
+//   (/dev/null, /dev/stdout, a shell's process substitution; NUL or a pipe
+//   on Windows); anything else (a FIFO without a reader, a folder, a socket,
+//   a block device) is refused.
 // - Temporary files of this naming pattern older than ten minutes that an
 //   earlier, killed save left beside fileName are removed.
 void WriteFileAtomically(const std::string& fileName, std::span<const uint8_t> bytes,
@@ -68,7 +77,8 @@ bool CreateNewFile(const std::string& fileName, std::span<const uint8_t> bytes);
 // write beyond the file-size limit then fails with an error instead of
 // killing the process (SIGXFSZ), and SIGINT, SIGTERM and SIGHUP remove the
 // named temporary file of a save in progress before the process ends as
-// the signal would have ended it.
+// the signal would have ended it. On Windows, Ctrl+C, Ctrl+Break and
+// closing the console do the same.
 void InstallSaveSignalHandlers();
 
 // The folder that holds the running executable, found through the operating
