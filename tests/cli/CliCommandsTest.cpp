@@ -3,10 +3,7 @@
 // exactly as it was.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -17,6 +14,7 @@
 #include "cli/RunQvl.h"
 #include "cli/QvlRun.h"
 #include "data/RecordLayout.h"
+#include "support/ChildProcess.h"
 #include "support/SaveFixture.h"
 
 namespace qvl {
@@ -397,16 +395,15 @@ TEST(CliBinary, ExitCodesOfTheInstalledProgram) {
   SaveFixture f;
   f.AddPlayer(4, "Ann", "Lee");
   const std::string path = f.Write(dir.Path(), "b.ros").string();
-  const auto exitCode = [](const std::string& args) {
-    const int status = std::system((std::string(QVL_BINARY) + " " + args + " >/dev/null 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const auto exitCode = [](const std::vector<std::string>& args) {
+    return test::RunProgram(test::QvlProgram(), args).Code;
   };
-  EXPECT_EQ(exitCode("info '" + path + "'"), 0);
-  EXPECT_EQ(exitCode("set '" + path + "' 4 Jersey=7"), 0);
-  EXPECT_EQ(exitCode("info '" + (dir / "missing.ros").string() + "'"), 1);
-  EXPECT_EQ(exitCode("set '" + path + "' 4 Jersey=128"), 2);
-  EXPECT_EQ(exitCode("bogus"), 2);
-  EXPECT_EQ(exitCode("--help"), 0);
+  EXPECT_EQ(exitCode({"info", path}), 0);
+  EXPECT_EQ(exitCode({"set", path, "4", "Jersey=7"}), 0);
+  EXPECT_EQ(exitCode({"info", (dir / "missing.ros").string()}), 1);
+  EXPECT_EQ(exitCode({"set", path, "4", "Jersey=128"}), 2);
+  EXPECT_EQ(exitCode({"bogus"}), 2);
+  EXPECT_EQ(exitCode({"--help"}), 0);
   EXPECT_EQ(ReadBytes(path)[SaveFixture::SlotOffset(f.TableOffset(), 4) + 35] >> 1, 7);
 }
 

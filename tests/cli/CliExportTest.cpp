@@ -43,6 +43,7 @@ class CliExport : public ::testing::Test {
 };
 
 TEST_F(CliExport, EachFormatHoldsEveryPlayerInSlotOrder) {
+  QVL_SKIP_WITHOUT_READERS();
   const std::string text = (Dir / "out.txt").string();
   auto r = Qvl({"export", Save, text, "--format", "text"});
   ASSERT_EQ(r.Code, 0) << r.Err;
@@ -87,6 +88,7 @@ TEST_F(CliExport, EachFormatHoldsEveryPlayerInSlotOrder) {
 }
 
 TEST_F(CliExport, AttributeNamesComeFromTheFileAndMissingOnesAreBuiltIn) {
+  QVL_SKIP_WITHOUT_READERS();
   const std::string names = (Dir / "names.txt").string();
   std::ofstream(names, std::ios::binary) << "Tempo\r\nGewandtheit\r\n";
   const std::string out = (Dir / "short.txt").string();

@@ -3,11 +3,13 @@
 // file-size limit that would otherwise kill it without a word.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -41,10 +43,15 @@ class CliSafety : public ::testing::Test {
 
 TEST_F(CliSafety, AnOutputThatIsTheSaveUnderAnyNameIsRefused) {
   fs::create_directory(Dir / "sub");
-  fs::create_symlink(Path, Dir / "link.ROS");
   fs::create_hard_link(Path, Dir / "hard.ROS");
+  std::vector<fs::path> outs{Path, Dir / "sub" / ".." / "S.ROS", Dir / "hard.ROS"};
+#ifndef _WIN32
+  // std::filesystem cannot make symbolic links on Windows.
+  fs::create_symlink(Path, Dir / "link.ROS");
+  outs.push_back(Dir / "link.ROS");
+#endif
   const std::string save = Path.string();
-  for (const fs::path& out : {Path, Dir / "sub" / ".." / "S.ROS", Dir / "link.ROS", Dir / "hard.ROS"}) {
+  for (const fs::path& out : outs) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"export-player", save, "12", out.string()},
           std::vector<std::string>{"export", save, out.string(), "--format", "text"},
@@ -80,7 +87,10 @@ TEST_F(CliSafety, PhotoZeroIsRefusedBecauseThePlayerWouldVanish) {
   EXPECT_EQ(Qvl({"set", Path.string(), "12", "Photo=1"}).Code, 0);
 }
 
-TEST_F(CliSafety, SpecialAndReadOnlyFilesAreRefusedNamingThem) {
+TEST_F(CliSafety, SpecialFilesAreRefusedNamingThem) {
+#ifdef _WIN32
+  GTEST_SKIP() << "makes a FIFO; WindowsCliTest refuses a device";
+#else
   const fs::path fifo = Dir / "pipe.ROS";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // Should qvl ever open it blocking, this writer-side open releases it.
@@ -91,7 +101,10 @@ TEST_F(CliSafety, SpecialAndReadOnlyFilesAreRefusedNamingThem) {
     EXPECT_EQ(r.Err, "qvl: " + fifo.string() + ": it is not a regular file (it is a FIFO)\n") << command;
   }
   ::close(keepOpen);
+#endif
+}
 
+TEST_F(CliSafety, ReadOnlyFilesAreRefusedNamingThem) {
   fs::permissions(Path, fs::perms::owner_read | fs::perms::group_read);
   const RunResult r = Qvl({"set", Path.string(), "12", "Jersey=3"});
   EXPECT_EQ(r.Code, 1);
@@ -102,6 +115,9 @@ TEST_F(CliSafety, SpecialAndReadOnlyFilesAreRefusedNamingThem) {
 // The real program under a file-size limit: without care it dies from
 // SIGXFSZ, silently, leaving its temporary file.
 TEST_F(CliSafety, AFileSizeLimitGivesAnErrorNamingTheFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX file-size limits and their signal";
+#else
   int err[2];
   ASSERT_EQ(::pipe(err), 0);
   const pid_t child = ::fork();
@@ -128,6 +144,7 @@ TEST_F(CliSafety, AFileSizeLimitGivesAnErrorNamingTheFile) {
   EXPECT_NE(text.find(Path.string()), std::string::npos) << text;
   EXPECT_EQ(ReadBytes(Path), Original);
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path()), fs::directory_iterator()), 1);
+#endif
 }
 
 }  // namespace

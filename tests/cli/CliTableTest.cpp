@@ -254,6 +254,9 @@ std::string FindSoffice() {
 }
 
 TEST(CliTableRoundTrip, ATableSavedAgainByLibreOfficeImportsWithoutAChange) {
+#ifdef _WIN32
+  GTEST_SKIP() << "runs LibreOffice through a POSIX shell";
+#endif
   const std::string soffice = FindSoffice();
   if (soffice.empty())
     GTEST_SKIP() << "LibreOffice (soffice) is not installed; scripts/install.sh --tests installs libreoffice-calc-nogui";

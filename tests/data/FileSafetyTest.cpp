@@ -3,10 +3,12 @@
 // be lost or replaced, nothing may hang, and every error names its file.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <csignal>
@@ -39,6 +41,7 @@ std::vector<std::string> FolderNames(const fs::path& folder) {
   return names;
 }
 
+#ifndef _WIN32
 // Fails the test instead of hanging it when a FIFO is opened blocking: after
 // a few seconds the watchdog opens the FIFO itself, which releases any
 // blocked open.
@@ -64,6 +67,7 @@ class FifoWatchdog {
   std::atomic<bool> FFired{false};
   std::thread FThread;
 };
+#endif
 
 class FileSafety : public ::testing::Test {
  protected:
@@ -77,6 +81,9 @@ class FileSafety : public ::testing::Test {
 };
 
 TEST_F(FileSafety, SpecialFilesAreRefusedAsInputsWithoutBlocking) {
+#ifdef _WIN32
+  GTEST_SKIP() << "makes a FIFO; WindowsFileTest refuses devices and folders";
+#else
   const fs::path fifo = Dir / "pipe.ros";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   fs::create_directory(Dir / "folder.ros");
@@ -93,6 +100,7 @@ TEST_F(FileSafety, SpecialFilesAreRefusedAsInputsWithoutBlocking) {
     }
     EXPECT_FALSE(watchdog.Fired()) << "the open waited for a writer";
   }
+#endif
 }
 
 TEST_F(FileSafety, AHugeFileIsRefusedByItsSizeBeforeItIsRead) {
@@ -115,24 +123,31 @@ TEST_F(FileSafety, AHugeFileIsRefusedByItsSizeBeforeItIsRead) {
 TEST_F(FileSafety, SameFileSeesThroughEveryOtherName) {
   const fs::path save = Save();
   fs::create_directory(Dir / "sub");
-  fs::create_symlink(save, Dir / "link.ros");
   fs::create_hard_link(save, Dir / "hard.ros");
   const fs::path other = Save("other.ros");
   struct Case {
     fs::path Name;
     bool Same;
   };
-  for (const Case& c : std::vector<Case>{{save, true},
-                                           {Dir / "sub" / ".." / "r.ros", true},
-                                           {Dir / "link.ros", true},
-                                           {Dir / "hard.ros", true},
-                                           {other, false},
-                                           {Dir / "missing.ros", false}}) {
+  std::vector<Case> cases{{save, true},
+                          {Dir / "sub" / ".." / "r.ros", true},
+                          {Dir / "hard.ros", true},
+                          {other, false},
+                          {Dir / "missing.ros", false}};
+#ifndef _WIN32
+  // std::filesystem cannot make symbolic links on Windows.
+  fs::create_symlink(save, Dir / "link.ros");
+  cases.push_back({Dir / "link.ros", true});
+#endif
+  for (const Case& c : cases) {
     EXPECT_EQ(SameFile(save.string(), c.Name.string()), c.Same) << c.Name;
   }
 }
 
 TEST_F(FileSafety, OutputsOntoSpecialFilesWriteIntoThemOrAreRefusedButNeverReplaceThem) {
+#ifdef _WIN32
+  GTEST_SKIP() << "writes into /dev/null and FIFOs; WindowsFileTest writes into NUL";
+#else
   const std::vector<uint8_t> bytes{'h', 'i', '\n'};
   // A device is written into and stays a device.
   WriteFileAtomically("/dev/null", bytes);
@@ -168,6 +183,7 @@ TEST_F(FileSafety, OutputsOntoSpecialFilesWriteIntoThemOrAreRefusedButNeverRepla
   fs::create_directory(Dir / "folder");
   EXPECT_THROW(WriteFileAtomically((Dir / "folder").string(), bytes), FileError);
   EXPECT_TRUE(fs::is_directory(Dir / "folder"));
+#endif
 }
 
 TEST_F(FileSafety, AReadOnlySaveIsNeverWrittenWhoeverSavesIt) {
@@ -191,6 +207,9 @@ TEST_F(FileSafety, AReadOnlySaveIsNeverWrittenWhoeverSavesIt) {
 }
 
 TEST_F(FileSafety, AFolderThatRefusesNewFilesIsNamedAsTheCause) {
+#ifdef _WIN32
+  GTEST_SKIP() << "gives up root in a forked child; a Windows folder refuses files through its access list";
+#else
   const fs::path path = Save();
   // Root may create files anywhere, so a user without that right is played
   // by a child process that gives up root first.
@@ -219,9 +238,13 @@ TEST_F(FileSafety, AFolderThatRefusesNewFilesIsNamedAsTheCause) {
   fs::permissions(Dir.Path(), fs::perms::owner_all);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "20: could not drop root, 21: saved, 22: the folder was not named";
+#endif
 }
 
 TEST_F(FileSafety, ASaveKeepsOwnerGroupAndMode) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX owners and modes";
+#else
   if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
   const fs::path path = Save();
   ASSERT_EQ(::chown(path.c_str(), 4321, 8765), 0);
@@ -234,6 +257,7 @@ TEST_F(FileSafety, ASaveKeepsOwnerGroupAndMode) {
   EXPECT_EQ(st.st_uid, 4321u);
   EXPECT_EQ(st.st_gid, 8765u);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+#endif
 }
 
 TEST_F(FileSafety, AFileWithSeveralHardLinksStaysOneFileAndItsOldContentsAreBackedUpFirst) {
@@ -247,7 +271,10 @@ TEST_F(FileSafety, AFileWithSeveralHardLinksStaysOneFileAndItsOldContentsAreBack
   save.Save();
 
   EXPECT_TRUE(fs::equivalent(path, other));
+#ifndef _WIN32
+  // The C runtime under std::filesystem on Windows counts one link for any file.
   EXPECT_EQ(fs::hard_link_count(path), 2u);
+#endif
   EXPECT_EQ(SaveFile(other.string()).Players.Items(0)->Jersey, 8);
   const auto copies = FolderNames(Backups.Path());
   ASSERT_EQ(copies.size(), 1u);
@@ -260,7 +287,12 @@ TEST_F(FileSafety, OnlyStaleTemporaryFilesOfTheSameSaveAreRemoved) {
   const std::vector<std::string> names{".r.ros.0123456789ab.tmp",    // stale: removed
                                        ".r.ros.0123456789ac.tmp",    // young: may be a save in progress
                                        ".r.ros.0123456789ab.tmp.x",  // not our pattern
-                                       ".other.ros.0123456789ab.tmp", ".r.ros.0123456789AB.tmp"};
+                                       ".other.ros.0123456789ab.tmp",
+#ifndef _WIN32
+                                       // one name with the first on Windows, where case does not count
+                                       ".r.ros.0123456789AB.tmp"
+#endif
+  };
   for (const std::string& name : names) WriteText(Dir / name, "x");
   const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(11);
   for (const std::string& name : names)
@@ -277,6 +309,9 @@ TEST_F(FileSafety, OnlyStaleTemporaryFilesOfTheSameSaveAreRemoved) {
 // Saves in a child process, over and over, and kills it at random moments:
 // the file is always the old or the new one, and no temporary file is left.
 TEST_F(FileSafety, SavesKilledAtAnyMomentLeaveNoTemporaryFileAndAWholeSave) {
+#ifdef _WIN32
+  GTEST_SKIP() << "kills a forked child with POSIX signals";
+#else
   const fs::path path = Save();
   const auto original = ReadBytes(path);
   std::mt19937 rng(5);
@@ -312,6 +347,7 @@ TEST_F(FileSafety, SavesKilledAtAnyMomentLeaveNoTemporaryFileAndAWholeSave) {
     SaveFile check(path.string());
     EXPECT_EQ(check.Players.Count(), 2);
   }
+#endif
 }
 
 TEST(Backups, CopiesAreNamedByFilePathHashAndTimeAndTwentyArePerFullPath) {
@@ -346,9 +382,16 @@ TEST(Backups, CopiesAreNamedByFilePathHashAndTimeAndTwentyArePerFullPath) {
 }
 
 TEST(Backups, TheFolderCanBeChosenThroughTheEnvironment) {
+#ifdef _WIN32
+  // A name beyond the ANSI code page must come through whole.
+  ASSERT_EQ(::_wputenv_s(L"QVL_BACKUP_FOLDER", L"C:\\Sicherungen \u00e9\u4e2d"), 0);
+  EXPECT_EQ(DefaultBackupFolder(), "C:\\Sicherungen \xC3\xA9\xE4\xB8\xAD");
+  ::_wputenv_s(L"QVL_BACKUP_FOLDER", L"");
+#else
   ::setenv("QVL_BACKUP_FOLDER", "/tmp/somewhere", 1);
   EXPECT_EQ(DefaultBackupFolder(), "/tmp/somewhere");
   ::unsetenv("QVL_BACKUP_FOLDER");
+#endif
   EXPECT_NE(DefaultBackupFolder().find("Backups"), std::string::npos);
 }
 

@@ -2,8 +2,10 @@
 // a save that writes only what it must and never leaves a broken file.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <cstring>
@@ -230,6 +232,9 @@ TEST_F(SaveFiles, AFieldThatDoesNotFitStopsTheSaveBeforeAnythingIsWritten) {
 }
 
 TEST_F(SaveFiles, SaveKeepsPermissionsAndLeavesNoTemporaryFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX modes";
+#else
   SaveFixture fixture(sfRoster, 12);
   fixture.AddPlayer(0, "Ann", "First");
   const auto path = fixture.Write(Dir.Path(), "r.ros");
@@ -241,8 +246,10 @@ TEST_F(SaveFiles, SaveKeepsPermissionsAndLeavesNoTemporaryFile) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path()), fs::directory_iterator()), 1);
   EXPECT_EQ(SaveFile(path.string()).Players.Items(0)->Jersey, 12);
+#endif
 }
 
+#ifndef _WIN32
 // Runs f with the process unable to write files larger than limit bytes;
 // the kernel enforces this for every user, root included.
 template <class F>
@@ -257,8 +264,12 @@ void WithFileSizeLimit(rlim_t limit, F f) {
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
 }
+#endif
 
 TEST_F(SaveFiles, AFailedWriteLeavesTheFileIntactReportsItAndKeepsTheEdits) {
+#ifdef _WIN32
+  GTEST_SKIP() << "fails the write through a POSIX file-size limit; WindowsFileTest fails it through a file in use";
+#else
   SaveFixture fixture(sfRoster, 13);
   fixture.AddPlayer(0, "Ann", "First");
   const auto path = fixture.Write(Dir.Path(), "r.ros");
@@ -280,9 +291,13 @@ TEST_F(SaveFiles, AFailedWriteLeavesTheFileIntactReportsItAndKeepsTheEdits) {
   EXPECT_EQ(save.Players.Items(0)->Jersey, 55);
   save.Save();  // and the user can try again
   EXPECT_EQ(SaveFile(path.string()).Players.Items(0)->Jersey, 55);
+#endif
 }
 
 TEST_F(SaveFiles, AReadOnlyFolderLeavesTheFileIntactAndReports) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX folder modes";
+#else
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   SaveFixture fixture(sfRoster, 14);
   fixture.AddPlayer(0, "Ann", "First");
@@ -294,6 +309,7 @@ TEST_F(SaveFiles, AReadOnlyFolderLeavesTheFileIntactAndReports) {
   EXPECT_THROW(save.Save(), FileError);
   fs::permissions(Dir.Path(), fs::perms::owner_all);
   EXPECT_EQ(ReadBytes(path), before);
+#endif
 }
 
 TEST_F(SaveFiles, MissingFilesAreReportedWithTheirName) {

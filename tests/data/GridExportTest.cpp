@@ -155,6 +155,7 @@ TEST(GridExportColumns, DefaultColumnsAreTheShownOnesInBandOrder) {
 }
 
 TEST_F(GridExport, TextReadsBackThroughCsvWithEveryCell) {
+  QVL_SKIP_WITHOUT_READERS();
   const ExportTable table = MakeExportTable(Rows, {0, 1, 3, 7, 42}, {});
   const auto path = Dir / "players.txt";
   WriteTextExport(table, path.string());
@@ -179,6 +180,7 @@ TEST_F(GridExport, TextReadsBackThroughCsvWithEveryCell) {
 }
 
 TEST_F(GridExport, HtmlIsOneWellFormedTableWithEverythingEscaped) {
+  QVL_SKIP_WITHOUT_READERS();
   const ExportTable table = MakeExportTable(Rows, {0, 1, 3, 7}, {});
   const auto path = Dir / "players.html";
   WriteHtmlExport(table, path.string(), "R\xC3\xA9sum\xC3\xA9 <1> & \"2\".ros");
@@ -216,6 +218,7 @@ TEST_F(GridExport, HtmlIsOneWellFormedTableWithEverythingEscaped) {
 }
 
 TEST_F(GridExport, SmallWorkbookLivesInTheMiniStream) {
+  QVL_SKIP_WITHOUT_READERS();
   const ExportTable table = MakeExportTable(Rows, {0, 1, 3, 7, 11, 12, 42, 6}, {"Tempo"});
   const auto path = Dir / "players.xls";
   WriteXlsExport(table, path.string(), "Roster: [week 1]");
@@ -240,6 +243,7 @@ TEST_F(GridExport, SmallWorkbookLivesInTheMiniStream) {
 }
 
 TEST_F(GridExport, LargerWorkbookWithContinuedStringTableLivesInRegularSectors) {
+  QVL_SKIP_WITHOUT_READERS();
   // 400 players with distinct long names: the shared strings need several
   // CONTINUE records, and names are cut by their ends.
   std::vector<std::unique_ptr<Player>> many;
@@ -263,6 +267,7 @@ TEST_F(GridExport, LargerWorkbookWithContinuedStringTableLivesInRegularSectors) 
 }
 
 TEST(GridExportDemo, TheWholeDemoRosterReadsBackCellForCell) {
+  QVL_SKIP_WITHOUT_READERS();
   TempDir dir;
   const auto save = dir / "Demo Roster.ros";
   WriteFileAtomically(save.string(), MakeDemoSave(sfRoster));

@@ -48,6 +48,7 @@ TEST(XlsSheetName, MadeValidFromAnyText) {
 }
 
 TEST(XlsWriter, StringsCutByRecordEndsReadBackWhole) {
+  QVL_SKIP_WITHOUT_READERS();
   // Thousands of distinct strings, compressed and 16-bit, of lengths that
   // put string starts and cuts at every distance from the records' ends,
   // plus single strings longer than a whole record in both forms.
@@ -92,6 +93,7 @@ TEST(XlsWriter, StringsCutByRecordEndsReadBackWhole) {
 }
 
 TEST(XlsWriter, StringHeadersAndCharactersNeverStraddleRecordEnds) {
+  QVL_SKIP_WITHOUT_READERS();
   // Lengths that leave 2 bytes, then 1 byte at the end of a record, too few
   // for the next string's 3-byte header and first character, and a 16-bit
   // string whose cut leaves 1 byte, too few for a character.
@@ -136,6 +138,7 @@ struct ContainerCase {
 };
 
 TEST(CompoundFile, StreamsOfEverySizeReadBackFromTheirSectors) {
+  QVL_SKIP_WITHOUT_READERS();
   const std::vector<ContainerCase> cases{
       {"one byte", {{u"Workbook", 1}}},
       {"just below the mini stream cutoff", {{u"Workbook", 4095}}},

@@ -2,6 +2,11 @@
 // run by Python (xlrd for workbooks, csv and html.parser for the others),
 // which prints what it found as JSON. A missing Python or xlrd fails the
 // calling test with a message saying what to install; it never skips.
+//
+// The readers run where the tests run on Linux. A Windows build runs no
+// Python: its tests that read exports back skip (QVL_SKIP_WITHOUT_READERS),
+// and the Wine stage of scripts/test.sh compares the exports and saves of
+// the Windows qvl.exe byte for byte with those of the Linux qvl instead.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +17,13 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
+#ifdef _WIN32
+#define QVL_SKIP_WITHOUT_READERS() \
+  GTEST_SKIP() << "reads the export back with Python's readers, which run on Linux; scripts/test.sh compares " \
+                  "the Windows exports with the Linux ones byte for byte"
+#else
+#define QVL_SKIP_WITHOUT_READERS() static_cast<void>(0)
+#endif
 
 namespace qvl::test {
 
@@ -29,6 +40,11 @@ inline std::string ReadBackScript() {
 // The JSON object read_xls.py prints for mode and args, or null after a
 // test failure. Every entry of its "problems" list fails the test too.
 inline nlohmann::json ReadBack(const std::string& mode, const std::vector<std::string>& args) {
+#ifdef _WIN32
+  ADD_FAILURE() << "the readers do not run on Windows: skip the test with QVL_SKIP_WITHOUT_READERS()";
+  static_cast<void>(mode), static_cast<void>(args);
+  return nullptr;
+#else
   std::string command = PythonInterpreter() + " '" + ReadBackScript() + "' " + mode;
   for (const std::string& a : args) command += " '" + a + "'";
   command += " 2>&1";
@@ -52,6 +68,7 @@ inline nlohmann::json ReadBack(const std::string& mode, const std::vector<std::s
                    "scripts/install.sh installs). The command\n  "
                 << command << "\nfailed with:\n" << output.substr(0, 2000);
   return nullptr;
+#endif
 }
 
 }  // namespace qvl::test

@@ -117,6 +117,13 @@ TempDir::~TempDir() {
   // Tests may make the folder read-only; give it back before removing it.
   std::filesystem::permissions(FPath, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
   std::filesystem::remove_all(FPath, ec);
+  if (ec) {
+    // Windows removes no file with the read-only attribute.
+    for (std::filesystem::recursive_directory_iterator it(FPath, ec), end; !ec && it != end; it.increment(ec))
+      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(FPath, ec);
+  }
 }
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {

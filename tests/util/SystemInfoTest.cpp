@@ -37,11 +37,14 @@ TEST(GetFileVersion, FindsTheMarkedBlockOrSaysWhichFileHasNone) {
     out << std::string(1000, '\0') << stray << "padding" << MakeVersionBlock({2, 3, 4, 5});
     std::ofstream(without, std::ios::binary) << std::string(5000, 'x');
   }
+#ifndef _WIN32
+  // Windows reads the version resource instead; a block is no version there.
   const FileVersion v = GetFileVersion(with);
   EXPECT_EQ(v.Major, 2);
   EXPECT_EQ(v.Minor, 3);
   EXPECT_EQ(v.Release, 4);
   EXPECT_EQ(v.Build, 5);
+#endif
   for (const std::string& path : {without, (dir / "vek-no-such-file").string()}) {
     try {
       GetFileVersion(path);
