@@ -33,6 +33,51 @@ class RowDelegate : public QStyledItemDelegate {
     size.setHeight(style->sizeFromContents(QStyle::CT_ItemViewItem, &line, QSize(), option.widget).height());
     return size;
   }
+
+  // A grid cell holds one line of text and nothing else, so it is drawn
+  // directly: the style's general item painter lays every cell's text out
+  // in a text layout and works out the elision through it, which made the
+  // first paint of a full roster window cost more than everything else the
+  // window does at start. The background, the text margins, the colours
+  // and the focus frame are the style's, as before.
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem cell(option);
+    cell.index = index;
+    const QWidget* widget = option.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
+
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (!text.isEmpty()) {
+      const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+      const QRect box = option.rect.adjusted(margin, 0, -margin, 0);
+      const QVariant alignment = index.data(Qt::TextAlignmentRole);
+      const Qt::Alignment align =
+          alignment.isValid() ? Qt::Alignment(alignment.toInt()) : (Qt::AlignLeft | Qt::AlignVCenter);
+      QPalette::ColorGroup group = (option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+      if (group == QPalette::Normal && !(option.state & QStyle::State_Active)) group = QPalette::Inactive;
+      const bool selected = option.state & QStyle::State_Selected;
+      painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+      painter->setFont(option.font);
+      const QFontMetrics& metrics = option.fontMetrics;
+      const QString shown = metrics.horizontalAdvance(text) <= box.width()
+                                ? text
+                                : metrics.elidedText(text, option.textElideMode, box.width());
+      painter->drawText(box, static_cast<int>(QStyle::visualAlignment(option.direction, align)) | Qt::TextSingleLine,
+                        shown);
+    }
+
+    if (option.state & QStyle::State_HasFocus) {
+      QStyleOptionFocusRect focus;
+      focus.QStyleOption::operator=(option);
+      focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &cell, widget);
+      focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+      const QPalette::ColorGroup group = (option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+      focus.backgroundColor =
+          option.palette.color(group, (option.state & QStyle::State_Selected) ? QPalette::Highlight : QPalette::Window);
+      style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
+  }
 };
 
 bool MovesTheRow(int key) {

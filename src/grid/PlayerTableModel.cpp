@@ -31,11 +31,12 @@ void PlayerTableModel::Fill(const qvl::PlayerList& players) {
   beginResetModel();
   FPlayers.assign(players.begin(), players.end());
   FValues.assign(FPlayers.size() * kGridColumnCount, qvl::CellContent{});
-  for (int row = 0; row < static_cast<int>(FPlayers.size()); ++row) ComputeRow(row);
+  FComputed.assign(FPlayers.size(), 0);
   endResetModel();
 }
 
-void PlayerTableModel::ComputeRow(int row) {
+void PlayerTableModel::ComputeRow(int row) const {
+  FComputed[static_cast<size_t>(row)] = 1;
   const qvl::Player& player = *FPlayers[static_cast<size_t>(row)];
   qvl::CellContent* values = &FValues[static_cast<size_t>(row) * kGridColumnCount];
   for (const qvl::GridColumn& column : qvl::GridColumns()) values[column.Item] = qvl::CellValue(column, player);

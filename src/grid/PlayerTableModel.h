@@ -1,7 +1,8 @@
 // The three models behind the player grid, stacked the way Qt stacks them:
 //
 //   PlayerTableModel   one row per player: copies of its 69 cell values (the
-//                     grid column table's items, in item order) and the player
+//                     grid column table's items, in item order, taken when
+//                     the row is first read) and the player
 //   PlayerFilterProxy  keeps the rows whose display texts pass the column
 //                     filters and sorts by stored value (codes, not texts)
 //   PlayerGroupModel   turns the filtered, sorted rows into a tree of group
@@ -45,6 +46,7 @@ class PlayerTableModel : public QAbstractTableModel {
   int RowOf(const qvl::Player* player) const;
   qvl::Player* Player(int row) const { return FPlayers[static_cast<size_t>(row)]; }
   const qvl::CellContent& Value(int row, int item) const {
+    if (!FComputed[static_cast<size_t>(row)]) ComputeRow(row);
     return FValues[static_cast<size_t>(row) * qvl::kGridColumnCount + static_cast<size_t>(item)];
   }
   QString Text(int row, int item) const { return CellDisplayText(item, Value(row, item)); }
@@ -64,10 +66,14 @@ class PlayerTableModel : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
-  void ComputeRow(int row);
+  void ComputeRow(int row) const;
 
   std::vector<qvl::Player*> FPlayers;
-  std::vector<qvl::CellContent> FValues;  // row-major, kGridColumnCount per row
+  // A row's values are computed when first asked for, so that opening a
+  // roster costs only the rows the window shows until something (a sort, a
+  // filter, a search) reads them all; a refresh recomputes at once.
+  mutable std::vector<qvl::CellContent> FValues;  // row-major, kGridColumnCount per row
+  mutable std::vector<char> FComputed;            // per row
   std::array<QString, qvl::kGridColumnCount> FCaptions;
 };
 

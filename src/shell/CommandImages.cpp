@@ -1,12 +1,18 @@
 #include "shell/CommandImages.h"
 
+#include <QApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <utility>
 
 namespace qvlgui {
 
@@ -21,22 +27,58 @@ const QColor PaperLine(150, 160, 175);
 const QColor PlayerBlue(40, 90, 170);
 const QColor FieldGreen(46, 139, 63);
 
-// Each drawing works on a 16 x 16 grid; it is rendered at 16 and at 32
-// pixels so that a doubled screen gets a sharp picture instead of a blown
-// up one.
-QIcon Render(const Drawing& draw) {
-  QIcon icon;
-  for (int size : {CommandImages::ImageSize, CommandImages::ImageSize * 2}) {
-    QPixmap pixmap(size, size);
+// Each drawing works on a 16 x 16 grid and is drawn when a size of it is
+// first asked for, at exactly that size (16 pixels on a plain screen, 32 on
+// a doubled one, 24 at 150%): drawing every picture at every size up front
+// cost a noticeable part of the editor's start, for sizes most screens never
+// use. A drawn size is kept; the disabled look is the style's, as for any
+// picture.
+class DrawnIconEngine : public QIconEngine {
+ public:
+  DrawnIconEngine(Drawing draw, QList<QSize> sizes) : FDraw(std::move(draw)), FSizes(std::move(sizes)) {}
+
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+    const QSize pixels(qRound(size.width() * scale), qRound(size.height() * scale));
+    if (pixels.isEmpty()) return {};
+    const QString key = QStringLiteral("%1x%2/%3").arg(pixels.width()).arg(pixels.height()).arg(int(mode));
+    if (const auto kept = FDrawn.constFind(key); kept != FDrawn.constEnd()) return *kept;
+    QPixmap pixmap(pixels);
     pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 16.0, size / 16.0);
-    draw(p);
-    p.end();
-    icon.addPixmap(pixmap);
+    {
+      QPainter p(&pixmap);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.scale(pixels.width() / 16.0, pixels.height() / 16.0);
+      FDraw(p);
+    }
+    if (mode != QIcon::Normal && mode != QIcon::Active) {
+      QStyleOption option;
+      option.palette = QGuiApplication::palette();
+      pixmap = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+    }
+    pixmap.setDevicePixelRatio(scale);
+    FDrawn.insert(key, pixmap);
+    return pixmap;
   }
-  return icon;
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return scaledPixmap(size, mode, state, 1.0);
+  }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    painter->drawPixmap(rect, scaledPixmap(rect.size(), mode, state, scale));
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return FSizes; }
+  QIconEngine* clone() const override { return new DrawnIconEngine(FDraw, FSizes); }
+
+ private:
+  Drawing FDraw;
+  QList<QSize> FSizes;
+  QHash<QString, QPixmap> FDrawn;
+};
+
+QIcon Render(const Drawing& draw) {
+  return QIcon(new DrawnIconEngine(draw, {QSize(CommandImages::ImageSize, CommandImages::ImageSize),
+                                          QSize(CommandImages::ImageSize * 2, CommandImages::ImageSize * 2)}));
 }
 
 void Page(QPainter& p, const QRectF& r) {
@@ -341,19 +383,11 @@ QIcon CommandImages::Image(int index) const {
 }
 
 QIcon ProgramIcon() {
-  QIcon icon;
-  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 16.0, size / 16.0);
-    DrawFootball(p);
-    p.end();
-    icon.addPixmap(pixmap);
-  }
-  return icon;
+  // The window system takes every size listed; up to 128 pixels serves task
+  // bars and switchers, and 256 alone cost more to draw than all the others.
+  QList<QSize> sizes;
+  for (int size : {16, 24, 32, 48, 64, 128}) sizes.append(QSize(size, size));
+  return QIcon(new DrawnIconEngine(DrawFootball, sizes));
 }
-
 
 }  // namespace qvlgui
