@@ -1,10 +1,12 @@
 #include "grid/GridView.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <utility>
@@ -38,8 +40,10 @@ class RowDelegate : public QStyledItemDelegate {
   // directly: the style's general item painter lays every cell's text out
   // in a text layout and works out the elision through it, which made the
   // first paint of a full roster window cost more than everything else the
-  // window does at start. The background, the text margins, the colours
-  // and the focus frame are the style's, as before.
+  // window does at start. A roster repeats the same few hundred texts
+  // (numbers, positions, tiers), so each text is laid out once and kept.
+  // The background, the text margins, the colours and the focus frame are
+  // the style's, as before.
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem cell(option);
     cell.index = index;
@@ -52,19 +56,26 @@ class RowDelegate : public QStyledItemDelegate {
       const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
       const QRect box = option.rect.adjusted(margin, 0, -margin, 0);
       const QVariant alignment = index.data(Qt::TextAlignmentRole);
-      const Qt::Alignment align =
-          alignment.isValid() ? Qt::Alignment(alignment.toInt()) : (Qt::AlignLeft | Qt::AlignVCenter);
+      const Qt::Alignment align = QStyle::visualAlignment(
+          option.direction,
+          alignment.isValid() ? Qt::Alignment(alignment.toInt()) : (Qt::AlignLeft | Qt::AlignVCenter));
       QPalette::ColorGroup group = (option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
       if (group == QPalette::Normal && !(option.state & QStyle::State_Active)) group = QPalette::Inactive;
       const bool selected = option.state & QStyle::State_Selected;
       painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
       painter->setFont(option.font);
-      const QFontMetrics& metrics = option.fontMetrics;
-      const QString shown = metrics.horizontalAdvance(text) <= box.width()
-                                ? text
-                                : metrics.elidedText(text, option.textElideMode, box.width());
-      painter->drawText(box, static_cast<int>(QStyle::visualAlignment(option.direction, align)) | Qt::TextSingleLine,
-                        shown);
+      const QStaticText& laidOut = LaidOut(text, option.font);
+      const QSizeF size = laidOut.size();
+      if (size.width() <= box.width()) {
+        qreal x = box.left();
+        if (align & Qt::AlignRight) x = box.right() + 1 - size.width();
+        else if (align & Qt::AlignHCenter) x = box.left() + (box.width() - size.width()) / 2;
+        const qreal y = box.top() + (box.height() - size.height()) / 2;
+        painter->drawStaticText(QPointF(x, y), laidOut);
+      } else {
+        painter->drawText(box, static_cast<int>(align) | Qt::TextSingleLine,
+                          option.fontMetrics.elidedText(text, option.textElideMode, box.width()));
+      }
     }
 
     if (option.state & QStyle::State_HasFocus) {
@@ -78,6 +89,27 @@ class RowDelegate : public QStyledItemDelegate {
       style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
     }
   }
+
+ private:
+  const QStaticText& LaidOut(const QString& text, const QFont& font) const {
+    // Names make the set open-ended; past a bound it starts again rather
+    // than growing with every roster scrolled through.
+    if (font != FLaidOutFont || FLaidOut.size() > 8192) {
+      FLaidOut.clear();
+      FLaidOutFont = font;
+    }
+    auto found = FLaidOut.find(text);
+    if (found == FLaidOut.end()) {
+      QStaticText laidOut(text);
+      laidOut.setTextFormat(Qt::PlainText);
+      laidOut.prepare(QTransform(), font);
+      found = FLaidOut.insert(text, laidOut);
+    }
+    return *found;
+  }
+
+  mutable QFont FLaidOutFont;
+  mutable QHash<QString, QStaticText> FLaidOut;
 };
 
 bool MovesTheRow(int key) {
