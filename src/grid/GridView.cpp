@@ -289,7 +289,9 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
   QTreeView::currentChanged(current, previous);
   // Qt repaints the two cells, which is nothing when this view does not
   // show their column; drawRow frames the whole current row, so the rows
-  // are repainted instead.
+  // are repainted instead. A view not shown yet paints every row when it
+  // shows, and working out a row's place would lay out every row now.
+  if (!isVisible()) return;
   viewport()->update(RowRect(previous));
   viewport()->update(RowRect(current));
 }
