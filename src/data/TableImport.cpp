@@ -21,7 +21,16 @@ std::vector<Player*> PlayersBySlot(const PlayerList& players) {
   return bySlot;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  // Built by appending: GCC 12 at -O3 warns falsely about the overlap of
+  // "\"" + std::string(...) and fails a build with warnings as errors.
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '"';
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
 
 // Checks one table against the players; the plan collects what it finds.
 class Planner {
