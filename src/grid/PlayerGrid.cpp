@@ -85,6 +85,7 @@ class PlayerGrid::Private : public QObject {
   void AddColumnCommands(QMenu* menu);
   void UpdateColumnCommands();
   void SyncExpansion(GridView* to, const QModelIndex& index, bool expanded);
+  void SelectRows(const std::vector<qvl::Player*>& players, const qvl::Player* current);
   GridView* TreeView() const { return FFrozenShown ? FFrozen : FMain; }
 
   void ShowHeaderMenu(GridView* view, const QPoint& pos);
@@ -830,6 +831,38 @@ void PlayerGrid::Private::UpdateColumnCommands() {
   box->setChecked(FGrid->IsGroupByBoxVisible());
 }
 
+// Selects the rows of players and nothing else, neighbouring rows as one
+// range so that a large selection stays a few ranges; current (if not
+// null) becomes the current row without changing the selection.
+void PlayerGrid::Private::SelectRows(const std::vector<qvl::Player*>& players, const qvl::Player* current) {
+  QHash<const qvl::Player*, int> rowOf;
+  for (int row = 0; row < FModel->rowCount(); ++row) rowOf.insert(FModel->Player(row), row);
+  std::vector<QModelIndex> rows;
+  for (const qvl::Player* player : players) {
+    const QModelIndex index = FGroups->IndexOfSourceRow(rowOf.value(player, -1));
+    if (index.isValid()) rows.push_back(index);
+  }
+  std::sort(rows.begin(), rows.end(), [this](const QModelIndex& a, const QModelIndex& b) {
+    const PlayerGroupModel* groups = FGroups;
+    return groups->DisplayOrder(groups->SourceRow(a)) < groups->DisplayOrder(groups->SourceRow(b));
+  });
+  QItemSelection selection;
+  for (size_t i = 0; i < rows.size();) {
+    size_t end = i + 1;
+    while (end < rows.size() && rows[end].parent() == rows[i].parent() &&
+           rows[end].row() == rows[end - 1].row() + 1)
+      ++end;
+    selection.append(QItemSelectionRange(rows[i], rows[end - 1].siblingAtColumn(kGridColumnCount - 1)));
+    i = end;
+  }
+  QItemSelectionModel* model = FMain->selectionModel();
+  if (current) {
+    const QModelIndex index = FGroups->IndexOfSourceRow(rowOf.value(current, -1));
+    if (index.isValid()) model->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+  }
+  model->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
 // ---------------------------------------------------------------------------
 // PlayerGrid
 
@@ -872,36 +905,7 @@ void PlayerGrid::FillGrid(const qvl::PlayerList& players) {
   }
   FImpl->FSyncing = false;
 
-  if (!selected.empty() || currentPlayer) {
-    QHash<const qvl::Player*, int> rowOf;
-    for (int row = 0; row < FImpl->FModel->rowCount(); ++row) rowOf.insert(FImpl->FModel->Player(row), row);
-    std::vector<QModelIndex> rows;
-    for (const qvl::Player* player : selected) {
-      const QModelIndex index = FImpl->FGroups->IndexOfSourceRow(rowOf.value(player, -1));
-      if (index.isValid()) rows.push_back(index);
-    }
-    std::sort(rows.begin(), rows.end(), [this](const QModelIndex& a, const QModelIndex& b) {
-      const PlayerGroupModel* groups = FImpl->FGroups;
-      return groups->DisplayOrder(groups->SourceRow(a)) < groups->DisplayOrder(groups->SourceRow(b));
-    });
-    // Neighbouring rows go in as one range, so a large selection stays a
-    // few ranges.
-    QItemSelection selection;
-    for (size_t i = 0; i < rows.size();) {
-      size_t end = i + 1;
-      while (end < rows.size() && rows[end].parent() == rows[i].parent() &&
-             rows[end].row() == rows[end - 1].row() + 1)
-        ++end;
-      selection.append(QItemSelectionRange(rows[i], rows[end - 1].siblingAtColumn(kGridColumnCount - 1)));
-      i = end;
-    }
-    QItemSelectionModel* model = FImpl->FMain->selectionModel();
-    if (currentPlayer) {
-      const QModelIndex index = FImpl->FGroups->IndexOfSourceRow(rowOf.value(currentPlayer, -1));
-      if (index.isValid()) model->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    }
-    if (!selection.isEmpty()) model->select(selection, QItemSelectionModel::ClearAndSelect);
-  }
+  if (!selected.empty() || currentPlayer) FImpl->SelectRows(selected, currentPlayer);
   FImpl->FMain->verticalScrollBar()->setValue(scroll);
 }
 
@@ -985,6 +989,8 @@ int PlayerGrid::ColumnWidth(int item) const {
   const GridView* view = FImpl->FFrozen->header()->isSectionHidden(item) ? FImpl->FMain : FImpl->FFrozen;
   return view->header()->sectionSize(item);
 }
+
+void PlayerGrid::SelectPlayers(const std::vector<qvl::Player*>& players) { FImpl->SelectRows(players, nullptr); }
 
 void PlayerGrid::SelectAll() {
   FImpl->FMain->selectionModel()->select(FImpl->FGroups->AllRows(), QItemSelectionModel::ClearAndSelect);

@@ -60,6 +60,10 @@ class PlayerGrid : public QWidget {
   // selected rows; group rows are skipped.
   std::vector<qvl::Player*> SelectedPlayers() const;
   void SelectAll();
+  // Makes the rows of players the selection and nothing else (players
+  // without a row, or hidden by the filter, are left out; none clears the
+  // selection). The current row stays.
+  void SelectPlayers(const std::vector<qvl::Player*>& players);
 
   // The players of all data rows in the order the view lists them, rows
   // of collapsed groups included (what an export writes).
