@@ -10,12 +10,18 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <set>
 #include <vector>
 
+#include "data/AttributeStatistics.h"
 #include "data/Vocabularies.h"
+#include "editors/AttributeChart.h"
 #include "util/ScreenFit.h"
 #include "util/UserDialogs.h"
 #include "util/ValidatedEdit.h"
@@ -39,11 +45,25 @@ constexpr int kListGap = 7;
 constexpr int kRightColumnWidth = 155;
 constexpr int kButtonWidth = 75, kButtonHeight = 25;
 constexpr int kBottomPanelHeight = 41;
+// The preview pane's width beside the designed window, and the least it
+// takes where the screen leaves less room (a 1600 x 1000 screen at 200%).
+constexpr int kPreviewWidth = 330;
+constexpr int kMinPreviewWidth = 190;
+// The pane computes once the boxes have been still this long, so that one
+// gesture that changes many items (a select-all item) computes once.
+constexpr int kPreviewDelayMs = 30;
+// The bins of the before and after histograms.
+constexpr int kBinWidth = 5;
 
 const char* const kTeamMessage = "You must select at least 1 team.";
 const char* const kPositionMessage = "You must select at least 1 position.";
 const char* const kAttributeMessage = "You must select at least 1 attribute.";
 const char* const kCompleteMessage = "Attribute update complete.";
+const char* const kValueMessage = "Enter a value to see the plan.";
+
+QString CountText(int count, const char* one, const char* many) {
+  return QString::number(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? one : many);
+}
 
 QString Latin1(std::string_view text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -125,10 +145,83 @@ void GlobalAttributeEditor::FormCreate() {
     if (checked) rgTypeClick();
   });
   connect(ByValueEdit, &util::ValidatedEdit::textChanged, this, &GlobalAttributeEditor::UpdateActions);
+  BuildPreviewPane();
 
   setFixedSize(kClientWidth, kClientHeight);
   BuildLayout();
   rgTypeClick();
+}
+
+void GlobalAttributeEditor::BuildPreviewPane() {
+  PreviewPane = new QWidget(this);
+  PreviewPane->setObjectName(QStringLiteral("PreviewPane"));
+  PreviewPane->hide();
+  lblPreviewHeader = new QLabel(QStringLiteral("Preview"), PreviewPane);
+  lblPreviewHeader->setObjectName(QStringLiteral("lblPreviewHeader"));
+  lblPreviewHeader->setAlignment(Qt::AlignCenter);
+  lblPreviewHeader->setFont(lblTypeHeader->font());
+  lblPreviewHeader->setFixedHeight(lblTypeHeader->minimumHeight());
+  auto* headerLine = new QFrame(PreviewPane);
+  headerLine->setFrameShape(QFrame::HLine);
+  headerLine->setFrameShadow(QFrame::Sunken);
+  headerLine->setFixedHeight(3);
+  lblPlanCounts = new QLabel(PreviewPane);
+  lblPlanCounts->setObjectName(QStringLiteral("lblPlanCounts"));
+  lblPlanCounts->setWordWrap(true);
+  lblPlanCounts->setToolTip(
+      QStringLiteral("Players and values that change; lowered and raised: values the limits put below or above what "
+                     "the update computes."));
+  rbHistograms = new QRadioButton(QStringLiteral("&Histograms"), PreviewPane);
+  rbHistograms->setObjectName(QStringLiteral("rbHistograms"));
+  rbBoxPlots = new QRadioButton(QStringLiteral("&Box Plots"), PreviewPane);
+  rbBoxPlots->setObjectName(QStringLiteral("rbBoxPlots"));
+  rbHistograms->setChecked(true);
+  PreviewScroll = new QScrollArea(PreviewPane);
+  PreviewScroll->setObjectName(QStringLiteral("PreviewScroll"));
+  PreviewScroll->setWidgetResizable(true);
+  PreviewScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FChartColumn = new QWidget(PreviewScroll);
+  auto* column = new QVBoxLayout(FChartColumn);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(2);
+  column->addStretch();
+  PreviewScroll->setWidget(FChartColumn);
+
+  auto* kinds = new QHBoxLayout;
+  kinds->setSpacing(kMargin);
+  kinds->addWidget(rbHistograms);
+  kinds->addWidget(rbBoxPlots);
+  kinds->addStretch();
+  // Header and line level with the editor's own at the left.
+  auto* pane = new QVBoxLayout(PreviewPane);
+  pane->setContentsMargins(0, 5, kMargin, kMargin);
+  pane->setSpacing(0);
+  pane->addWidget(lblPreviewHeader);
+  pane->addSpacing(2);
+  pane->addWidget(headerLine);
+  pane->addSpacing(5);
+  pane->addWidget(lblPlanCounts);
+  pane->addSpacing(4);
+  pane->addLayout(kinds);
+  pane->addSpacing(4);
+  pane->addWidget(PreviewScroll, 1);
+
+  FPreviewTimer = new QTimer(this);
+  FPreviewTimer->setSingleShot(true);
+  FPreviewTimer->setInterval(kPreviewDelayMs);
+  connect(FPreviewTimer, &QTimer::timeout, this, &GlobalAttributeEditor::RefreshPreview);
+  connect(btnPreview, &QPushButton::toggled, this, [this](bool shown) {
+    ArrangeSize();
+    if (shown) RefreshPreview();
+  });
+  connect(rbBoxPlots, &QRadioButton::toggled, this, &GlobalAttributeEditor::ShowPlanCharts);
+  // Every box the plan depends on.
+  for (QListWidget* list : {clbTiers, clbPositions, clbAttributes})
+    connect(list, &QListWidget::itemChanged, this, &GlobalAttributeEditor::ChoicesChanged);
+  connect(FTypeButtons, &QButtonGroup::idToggled, this, &GlobalAttributeEditor::ChoicesChanged);
+  connect(rbMinus, &QRadioButton::toggled, this, &GlobalAttributeEditor::ChoicesChanged);
+  for (util::ValidatedEdit* box : {ByValueEdit, MinValue, MaxValue})
+    connect(box, &util::ValidatedEdit::textChanged, this, &GlobalAttributeEditor::ChoicesChanged);
 }
 
 void GlobalAttributeEditor::BuildHeader() {
@@ -273,6 +366,10 @@ void GlobalAttributeEditor::BuildActionsAndButtons() {
   btnReset = new QPushButton(QStringLiteral("&Reset"), this);
   btnReset->setObjectName(QStringLiteral("btnReset"));
   connect(btnReset, &QPushButton::clicked, this, &GlobalAttributeEditor::btnResetClick);
+  btnPreview = new QPushButton(QStringLiteral("Pre&view"), this);
+  btnPreview->setObjectName(QStringLiteral("btnPreview"));
+  btnPreview->setCheckable(true);
+  btnPreview->setToolTip(QStringLiteral("Show what Update would change, before it changes anything"));
 }
 
 // The strip along the bottom edge: a line, the attribute range at the left
@@ -298,7 +395,7 @@ void GlobalAttributeEditor::BuildBottomPanel() {
   sbExit = new QPushButton(BottomPanel);
   sbExit->setObjectName(QStringLiteral("sbExit"));
   BindButton(sbExit, ExitAction);
-  for (QPushButton* button : {btnModify, btnReset, sbExit}) {
+  for (QPushButton* button : {btnModify, btnReset, sbExit, btnPreview}) {
     button->setAutoDefault(false);
     button->setFixedSize(kButtonWidth, kButtonHeight);
   }
@@ -340,10 +437,17 @@ void GlobalAttributeEditor::BuildLayout() {
   content->addLayout(ButtonRowLayout());
   content->addSpacing(kMargin);
 
+  // The preview pane, while shown, at the right of it all but the bottom
+  // panel, whose Exit stays in the corner.
+  auto* top = new QHBoxLayout;
+  top->setSpacing(0);
+  top->addLayout(content, 1);
+  top->addWidget(PreviewPane);
+
   auto* window = new QVBoxLayout(this);
   window->setContentsMargins(0, 0, 0, 0);
   window->setSpacing(0);
-  window->addLayout(content, 1);
+  window->addLayout(top, 1);
   window->addWidget(BottomPanel);
   // Laid out at once, so that the places hold before the dialog shows.
   window->activate();
@@ -378,6 +482,7 @@ QLayout* GlobalAttributeEditor::RightColumnLayout() {
 QLayout* GlobalAttributeEditor::ButtonRowLayout() {
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(5);
+  buttons->addWidget(btnPreview);
   buttons->addStretch();
   buttons->addWidget(btnModify);
   buttons->addWidget(btnReset);
@@ -389,8 +494,126 @@ void GlobalAttributeEditor::ArrangeSelectedMode() {
   clbTiers->hide();
   // The hidden tier column takes no room; its gap to the edge stays.
   FCheckListsGrid->setContentsMargins(kListGap, 0, 0, 0);
-  setFixedSize(kClientWidth - kSelectedModeNarrowing, kClientHeight);
+  ArrangeSize();
+}
+
+void GlobalAttributeEditor::ArrangeSize() {
+  const int designed = FSelectedMode ? kClientWidth - kSelectedModeNarrowing : kClientWidth;
+  const bool shown = PreviewShown();
+  const int pane = shown ? PreviewWidth() : 0;
+  PreviewPane->setFixedWidth(std::max(1, pane));
+  PreviewPane->setVisible(shown);
+  setFixedSize(designed + pane, kClientHeight);
   layout()->activate();
+  if (isVisible()) util::FitToScreen(this, util::ScreenPlacement::Kept);
+}
+
+int GlobalAttributeEditor::PreviewWidth() const {
+  const QScreen* screen = util::ScreenOf(this);
+  if (!screen) return kPreviewWidth;
+  const QMargins frame = util::FrameMarginsOf(this);
+  const int designed = FSelectedMode ? kClientWidth - kSelectedModeNarrowing : kClientWidth;
+  const int room = screen->availableGeometry().width() - frame.left() - frame.right() - designed;
+  return std::clamp(room, kMinPreviewWidth, kPreviewWidth);
+}
+
+void GlobalAttributeEditor::SetPreviewShown(bool shown) { btnPreview->setChecked(shown); }
+
+bool GlobalAttributeEditor::PreviewShown() const { return btnPreview->isChecked(); }
+
+void GlobalAttributeEditor::ChoicesChanged() {
+  FPlanCurrent = false;
+  if (PreviewShown()) FPreviewTimer->start();
+}
+
+void GlobalAttributeEditor::RefreshPreview() {
+  FPreviewTimer->stop();
+  if (!UpdateActionUpdate()) {
+    ShowNoPlan(QString::fromLatin1(kValueMessage));
+    return;
+  }
+  if (const QString problem = ChoiceProblem(); !problem.isEmpty()) {
+    ShowNoPlan(problem);
+    return;
+  }
+  ComputePlan();
+  lblPlanCounts->setText(QStringLiteral("Plan: %1, %2, %3 lowered, %4 raised")
+                             .arg(CountText(FPlan.Players, "player", "players"),
+                                  CountText(FPlan.ChangedValues, "value", "values"))
+                             .arg(FPlan.Lowered)
+                             .arg(FPlan.Raised));
+  ShowPlanCharts();
+}
+
+void GlobalAttributeEditor::ShowNoPlan(const QString& text) {
+  FPlan = {};
+  FPlanPlayers.clear();
+  FPlanAttributes.clear();
+  FPlanCurrent = false;
+  lblPlanCounts->setText(text);
+  ShowPlanCharts();
+}
+
+void GlobalAttributeEditor::ComputePlan() {
+  Choice choice = CurrentChoice();
+  FPlan = qvl::PlanUpdate(choice.Players, choice.Attributes, choice.Value, choice.Type, choice.Lo, choice.Hi, FRange);
+  FPlanPlayers = std::move(choice.Players);
+  FPlanAttributes = std::move(choice.Attributes);
+  FPlanCurrent = true;
+}
+
+// One chart per planned attribute: the chosen players' values before and
+// after, as two histograms over each other or as two boxes side by side.
+void GlobalAttributeEditor::ShowPlanCharts() {
+  std::array<std::vector<int>, qvl::kAttributeCount + 1> before, after;
+  for (const qvl::PlannedValue& value : FPlan.Values) {
+    if (value.Attribute < 1 || value.Attribute > qvl::kAttributeCount) continue;
+    before[static_cast<size_t>(value.Attribute)].push_back(value.Old);
+    after[static_cast<size_t>(value.Attribute)].push_back(value.New);
+  }
+  std::vector<int> numbers;
+  for (const int number : FPlanAttributes)
+    if (number >= 1 && number <= qvl::kAttributeCount && number < clbAttributes->count()) numbers.push_back(number);
+
+  auto* column = static_cast<QVBoxLayout*>(FChartColumn->layout());
+  while (FPreviewCharts.size() > numbers.size()) {
+    delete FPreviewCharts.back();
+    FPreviewCharts.pop_back();
+  }
+  while (FPreviewCharts.size() < numbers.size()) {
+    auto* chart = new AttributeChart(FChartColumn);
+    chart->setObjectName(QStringLiteral("PreviewChart%1").arg(FPreviewCharts.size()));
+    chart->setFixedHeight(chart->fontMetrics().height() * 12);
+    column->insertWidget(static_cast<int>(FPreviewCharts.size()), chart);
+    FPreviewCharts.push_back(chart);
+  }
+
+  const bool boxes = rbBoxPlots->isChecked();
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    const auto n = static_cast<size_t>(numbers[i]);
+    ChartFigure figure;
+    figure.Title = clbAttributes->item(numbers[i])->text();
+    figure.EmptyText = QStringLiteral("No player is chosen.");
+    // Values stored beyond the range (an attribute of 110 with values up
+    // to 99) stay on the chart.
+    figure.MaxValue = FRange.MaxAttributeValue;
+    for (const int value : before[n]) figure.MaxValue = std::max(figure.MaxValue, value);
+    ChartPanel panel;
+    panel.ValueCaption = QStringLiteral("Value");
+    if (boxes) {
+      panel.Kind = ChartKind::BoxPlot;
+      panel.Boxes = {{QStringLiteral("Before"), qvl::Summarize(before[n]), -1, true},
+                     {QStringLiteral("After"), qvl::Summarize(after[n]), -1, false}};
+    } else {
+      panel.Kind = ChartKind::Histogram;
+      panel.CountCaption = QStringLiteral("Players");
+      panel.BinWidth = kBinWidth;
+      panel.Series = {{QStringLiteral("Before"), qvl::Histogram(before[n], kBinWidth, figure.MaxValue), true},
+                      {QStringLiteral("After"), qvl::Histogram(after[n], kBinWidth, figure.MaxValue), false}};
+    }
+    figure.Panels.push_back(std::move(panel));
+    FPreviewCharts[i]->SetFigure(std::move(figure));
+  }
 }
 
 void GlobalAttributeEditor::LoadAttributeNames() {
@@ -409,6 +632,7 @@ void GlobalAttributeEditor::PrepareAllPlayers(qvl::PlayerList& players) {
   FSelectedMode = false;
   FAllPlayers = &players;
   UpdateActions();
+  ChoicesChanged();
 }
 
 void GlobalAttributeEditor::PrepareSelectedPlayers(const qvl::PlayerList& players) {
@@ -427,6 +651,7 @@ void GlobalAttributeEditor::PrepareSelectedPlayers(const qvl::PlayerList& player
   lblTypeHeader->setText(QStringLiteral("Attributes"));
   FSelectedPlayers = &players;
   UpdateActions();
+  ChoicesChanged();
 }
 
 bool GlobalAttributeEditor::ExecuteAllPlayers(qvl::PlayerList& players) {
@@ -475,42 +700,19 @@ bool GlobalAttributeEditor::UpdateActionUpdate() const {
 
 void GlobalAttributeEditor::UpdateActions() { UpdateAction->setEnabled(UpdateActionUpdate()); }
 
-void GlobalAttributeEditor::UpdateActionExecute() {
-  if (!UpdateActionUpdate()) return;
+QString GlobalAttributeEditor::ChoiceProblem() const {
   if (!FSelectedMode) {
-    if (!AnyCheckedAfterFirst(clbTiers)) {
-      util::Dialogs().ShowMessage(this, QString::fromLatin1(kTeamMessage));
-      return;
-    }
-    if (!AnyCheckedAfterFirst(clbPositions)) {
-      util::Dialogs().ShowMessage(this, QString::fromLatin1(kPositionMessage));
-      return;
-    }
+    if (!AnyCheckedAfterFirst(clbTiers)) return QString::fromLatin1(kTeamMessage);
+    if (!AnyCheckedAfterFirst(clbPositions)) return QString::fromLatin1(kPositionMessage);
   }
-  if (!AnyCheckedAfterFirst(clbAttributes)) {
-    util::Dialogs().ShowMessage(this, QString::fromLatin1(kAttributeMessage));
-    return;
-  }
-  {
-    util::WaitCursor wait;
-    repaint();
-    const qvl::UpdateType type = UpdateType();
-    int value = ValueOf(ByValueEdit, -1);
-    if (type == qvl::UpdateType::utFixed)
-      value = std::clamp(value, FRange.MinAttributeValue, FRange.MaxAttributeValue);
-    else if (rbMinus->isChecked())
-      value = -value;
-    ApplyUpdate(value, type);
-    FUpdated = true;
-  }
-  // The hourglass goes before the box that waits for the user.
-  util::Dialogs().ShowMessage(this, QString::fromLatin1(kCompleteMessage));
+  if (!AnyCheckedAfterFirst(clbAttributes)) return QString::fromLatin1(kAttributeMessage);
+  return {};
 }
 
-void GlobalAttributeEditor::ApplyUpdate(int value, qvl::UpdateType type) {
-  std::vector<qvl::Player*> players;
+GlobalAttributeEditor::Choice GlobalAttributeEditor::CurrentChoice() const {
+  Choice choice;
   if (FSelectedMode) {
-    if (FSelectedPlayers) players.assign(FSelectedPlayers->begin(), FSelectedPlayers->end());
+    if (FSelectedPlayers) choice.Players.assign(FSelectedPlayers->begin(), FSelectedPlayers->end());
   } else if (FAllPlayers) {
     // Tier item k is tier code k, position item k + 1 position code k.
     std::set<int> tiers;
@@ -519,16 +721,48 @@ void GlobalAttributeEditor::ApplyUpdate(int value, qvl::UpdateType type) {
     std::set<int> positions;
     for (int row = 1; row < clbPositions->count(); ++row)
       if (IsChecked(clbPositions, row)) positions.insert(row - 1);
-    players = qvl::ChoosePlayers(*FAllPlayers, tiers, positions);
+    choice.Players = qvl::ChoosePlayers(*FAllPlayers, tiers, positions);
   }
-  std::set<int> attributes;
   for (int row = 1; row < clbAttributes->count(); ++row)
-    if (IsChecked(clbAttributes, row)) attributes.insert(row);
-  const int lo = ValueOf(MinValue, FRange.MinAttributeValue);
-  const int hi = ValueOf(MaxValue, FRange.MaxAttributeValue);
-  emit updating(players);
-  qvl::ApplyUpdate(players, attributes, value, type, lo, hi, FRange);
-  emit updated(players);
+    if (IsChecked(clbAttributes, row)) choice.Attributes.insert(row);
+  choice.Type = UpdateType();
+  choice.Value = ValueOf(ByValueEdit, -1);
+  if (choice.Type == qvl::UpdateType::utFixed)
+    choice.Value = std::clamp(choice.Value, FRange.MinAttributeValue, FRange.MaxAttributeValue);
+  else if (rbMinus->isChecked())
+    choice.Value = -choice.Value;
+  choice.Lo = ValueOf(MinValue, FRange.MinAttributeValue);
+  choice.Hi = ValueOf(MaxValue, FRange.MaxAttributeValue);
+  return choice;
+}
+
+void GlobalAttributeEditor::UpdateActionExecute() {
+  if (!UpdateActionUpdate()) return;
+  if (const QString problem = ChoiceProblem(); !problem.isEmpty()) {
+    util::Dialogs().ShowMessage(this, problem);
+    return;
+  }
+  {
+    util::WaitCursor wait;
+    // The plan the pane shows; a change that has not reached the pane yet
+    // is shown first, so what is written is what the user sees.
+    if (!FPlanCurrent) {
+      if (PreviewShown())
+        RefreshPreview();
+      else
+        ComputePlan();
+    }
+    repaint();
+    emit updating(FPlanPlayers);
+    qvl::ApplyPlan(FPlan);
+    emit updated(FPlanPlayers);
+    FUpdated = true;
+    // The players changed: the next Update starts from their new values.
+    FPlanCurrent = false;
+    if (PreviewShown()) RefreshPreview();
+  }
+  // The hourglass goes before the box that waits for the user.
+  util::Dialogs().ShowMessage(this, QString::fromLatin1(kCompleteMessage));
 }
 
 void GlobalAttributeEditor::rgTypeClick() {

@@ -11,9 +11,18 @@
 //   narrowable (the tier list is hidden and the window is narrower).
 // The dialog changes the players in memory only and tells its caller
 // whether any update ran.
+//
+// A preview pane at the right, shown or hidden by a toggle, shows the plan
+// of the choices before anything is written (data/GlobalUpdate.h,
+// PlanUpdate): how many players and values change, how many the limits
+// lowered or raised, and for each chosen attribute a chart of its values
+// before and after. Any change of a box recomputes it shortly after (the
+// changes of one gesture, like ticking a select-all item, count once);
+// Update writes exactly the plan shown.
 #pragma once
 
 #include <QDialog>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +33,8 @@
 class QAction;
 class QButtonGroup;
 class QFrame;
+class QScrollArea;
+class QTimer;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
@@ -39,6 +50,8 @@ class ValidatedEdit;
 }
 
 namespace qvlgui {
+
+class AttributeChart;
 
 class GlobalAttributeEditor : public QDialog {
   Q_OBJECT
@@ -78,6 +91,18 @@ class GlobalAttributeEditor : public QDialog {
   void UpdateActionExecute();
   // Reset: no check marks, Fixed and Plus, empty boxes.
   void ResetSelections();
+
+  // The preview pane. Showing it widens the window by the pane (as far as
+  // the screen allows) and computes the plan; hidden, the window has its
+  // designed size and nothing is computed before Update.
+  void SetPreviewShown(bool shown);
+  bool PreviewShown() const;
+  // Computes the plan of the current choices and shows it now (what the
+  // pane does shortly after each change).
+  void RefreshPreview();
+  // The plan the pane shows; empty while the choices make none (the
+  // pane then says why).
+  const qvl::UpdatePlan& PreviewPlan() const { return FPlan; }
 
  signals:
   // Around every update that runs: the players it recomputes, before the
@@ -120,8 +145,34 @@ class GlobalAttributeEditor : public QDialog {
   void UnselectAll(QListWidget* list);
   void UpdateActions();
 
-  void ApplyUpdate(int value, qvl::UpdateType type);
+  // What the boxes choose: the players in the mode's order, the attribute
+  // numbers, the signed value and the limits, as PlanUpdate takes them.
+  struct Choice {
+    std::vector<qvl::Player*> Players;
+    std::set<int> Attributes;
+    int Value = 0;
+    qvl::UpdateType Type = qvl::UpdateType::utFixed;
+    int Lo = 0;
+    int Hi = 0;
+  };
+  Choice CurrentChoice() const;
+  // Why the choices make no update (the message Update shows), or empty.
+  QString ChoiceProblem() const;
   int ValueOf(const util::ValidatedEdit* box, int fallback) const;
+
+  void BuildPreviewPane();
+  // The window's fixed size: the mode's designed size, plus the pane's
+  // width while it shows.
+  void ArrangeSize();
+  int PreviewWidth() const;
+  // A box changed: the plan no longer holds, and the pane computes anew
+  // once the changes stop.
+  void ChoicesChanged();
+  // FPlan and FPlanPlayers from the current choices.
+  void ComputePlan();
+  void ShowPlanCharts();
+  // Clears the plan and its charts; the pane says text instead.
+  void ShowNoPlan(const QString& text);
 
   bool FUpdated = false;
   bool FSelectedMode = false;
@@ -131,6 +182,12 @@ class GlobalAttributeEditor : public QDialog {
   std::string FAttributeNameFile;
   QButtonGroup* FTypeButtons = nullptr;
   bool FChecking = false;  // check marks being set by the dialog itself
+
+  qvl::UpdatePlan FPlan;
+  std::vector<qvl::Player*> FPlanPlayers;  // the players FPlan was made for
+  std::set<int> FPlanAttributes;           // and the attribute numbers
+  bool FPlanCurrent = false;               // FPlan is the plan of the boxes as they are
+  QTimer* FPreviewTimer = nullptr;
 
   QLabel* lblTypeHeader = nullptr;
   QFrame* HeaderLine = nullptr;
@@ -161,6 +218,15 @@ class GlobalAttributeEditor : public QDialog {
   QLabel* lblRangeCaption = nullptr;
   QLabel* lblAttributeRange = nullptr;
   QPushButton* sbExit = nullptr;
+  QPushButton* btnPreview = nullptr;
+  QWidget* PreviewPane = nullptr;
+  QLabel* lblPreviewHeader = nullptr;
+  QLabel* lblPlanCounts = nullptr;
+  QRadioButton* rbHistograms = nullptr;
+  QRadioButton* rbBoxPlots = nullptr;
+  QScrollArea* PreviewScroll = nullptr;
+  QWidget* FChartColumn = nullptr;
+  std::vector<AttributeChart*> FPreviewCharts;  // one per chosen attribute, top to bottom
 
   QAction* UpdateAction = nullptr;
   QAction* ExitAction = nullptr;

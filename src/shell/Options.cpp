@@ -155,6 +155,7 @@ Options::Options(const QString& fileName) : FFileName(fileName) {
   }
   LargeValues = ReadFlag(ini, "LargeValues");
   AutoBackup = ReadFlag(ini, "BackupOnOpen", true);
+  GlobalEditorPreview = ReadFlag(ini, "GlobalEditorPreview");
   LastFolder = ReadValue(ini, OptionsSection, "LastFolder");
   GridLayout = ReadValue(ini, GridSection, "Layout");
 }
@@ -185,6 +186,11 @@ bool Options::Write() const {
   ini.SetValue(OptionsSection, "LargeValues", LargeValues ? "1" : "0", nullptr, true);
   ini.SetValue(OptionsSection, "AutoBackup", AutoBackup ? "1" : "0", nullptr, true);
   ini.SetValue(OptionsSection, "BackupOnOpen", AutoBackup ? "1" : "0", nullptr, true);
+  // Off is the default, which a file need not hold.
+  if (GlobalEditorPreview)
+    ini.SetValue(OptionsSection, "GlobalEditorPreview", "1", nullptr, true);
+  else
+    ini.Delete(OptionsSection, "GlobalEditorPreview", true);
   // Texts with a line break cannot be kept on one line; they are left out.
   const auto setText = [&ini](const char* section, const char* name, const QString& value) {
     if (value.isEmpty() || value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))

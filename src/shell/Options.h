@@ -54,6 +54,9 @@ class Options {
   // PlayerGrid writes it, one line; empty means the built-in layout (key
   // "Layout" of section "Grid", left out when empty).
   QString GridLayout;
+  // The global editor opens with its preview pane shown, as it was last
+  // left (key "GlobalEditorPreview", written only while set).
+  bool GlobalEditorPreview = false;
   // Where the copies go; empty: qvl::DefaultBackupFolder(). Not stored.
   QString BackupFolder;
 

@@ -436,7 +436,10 @@ void RosterWindow::GlobalEdit() {
   if (!FGameSave) return;
   GlobalAttributeEditor editor(this, AttributeRange());
   RecordUpdates(editor);
+  // The preview pane opens as the user last left it, in any window.
+  if (FOptions) editor.SetPreviewShown(FOptions->GlobalEditorPreview);
   editor.ExecuteAllPlayers(FGameSave->Players);
+  if (FOptions) FOptions->GlobalEditorPreview = editor.PreviewShown();
   ShowTeam(FTeamIndex);
 }
 
@@ -448,7 +451,9 @@ void RosterWindow::GlobalEditSelected() {
   for (int i = 0; i < FSelection.Count(); ++i) players.Add(FSelection.Items(i));
   GlobalAttributeEditor editor(this, AttributeRange());
   RecordUpdates(editor);
+  if (FOptions) editor.SetPreviewShown(FOptions->GlobalEditorPreview);
   editor.ExecuteSelectedPlayers(players);
+  if (FOptions) FOptions->GlobalEditorPreview = editor.PreviewShown();
   ShowTeam(FTeamIndex);
 }
 

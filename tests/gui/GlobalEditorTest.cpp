@@ -15,8 +15,11 @@
 #include "data/Vocabularies.h"
 #include "data/Errors.h"
 #include "data/SaveFile.h"
+#include "editors/AttributeChart.h"
 #include "editors/GlobalAttributeEditor.h"
 #include "shell/Options.h"
+#include "shell/RosterWindow.h"
+#include "support/DemoFiles.h"
 #include "support/ModalDriver.h"
 #include "support/SaveFixture.h"
 #include "support/ScriptedDialogs.h"
@@ -248,6 +251,9 @@ class GlobalEditorTest : public QObject {
   void selectedPlayersLayout();
   void modalRunReportsWhetherAnUpdateRan();
   void missingAttributeFileRaisesBeforeShowing();
+  void previewShowsThePlanAndUpdateAppliesIt();
+  void previewPaneWidensTheWindowAndChartsEachAttribute();
+  void previewFollowsTheOptions();
 };
 
 void GlobalEditorTest::workedExamples_data() {
@@ -785,6 +791,119 @@ void GlobalEditorTest::missingAttributeFileRaisesBeforeShowing() {
     QVERIFY(!editor.SelectedMode());
     QCOMPARE(roster.Attr(0), 60);
   }
+}
+
+void GlobalEditorTest::previewShowsThePlanAndUpdateAppliesIt() {
+  // Gold running backs are chosen, the Silver one is not.
+  Roster roster({{1, 0, 60}, {1, 0, 95}, {2, 0, 50}});
+  ScriptedDialogs dialogs;
+  EditorRun run(roster, false, {});
+  QVERIFY(run.Shown);
+  GlobalAttributeEditor& editor = run.Editor;
+  auto* counts = editor.findChild<QLabel*>(QStringLiteral("lblPlanCounts"));
+  QTest::mouseClick(editor.findChild<QPushButton*>(QStringLiteral("btnPreview")), Qt::LeftButton);
+  QVERIFY(editor.PreviewShown());
+  QCOMPARE(counts->text(), QStringLiteral("Enter a value to see the plan."));
+  ChooseUpdate(editor, UpdateType::utPercentage, false, QStringLiteral("10"), {}, {});
+  QTRY_COMPARE(counts->text(), kNoTeam);
+
+  ToggleByKey(Ui(editor).clbTiers, 1);
+  ToggleByKey(Ui(editor).clbPositions, 1);
+  ToggleByKey(Ui(editor).clbAttributes, 1);
+  ToggleByKey(Ui(editor).clbAttributes, 2);
+  // 60 + 6 and 42 + 4 twice; 95 + 10 is lowered to 99.
+  QTRY_COMPARE(counts->text(), QStringLiteral("Plan: 2 players, 4 values, 1 lowered, 0 raised"));
+  const qvl::UpdatePlan plan = editor.PreviewPlan();
+  QCOMPARE(plan.Values.size(), size_t(4));
+  QCOMPARE(roster.Attr(0), 60);  // nothing is written before Update
+
+  QTest::mouseClick(Ui(editor).btnModify, Qt::LeftButton);
+  for (const qvl::PlannedValue& value : plan.Values) QCOMPARE(value.Target->GetAttribute(value.Attribute), value.New);
+  QCOMPARE((QList<int>{roster.Attr(0), roster.Attr(1), roster.Attr(2)}), (QList<int>{66, 99, 50}));
+  QCOMPARE(roster.Attr(0, 2), 46);
+  // The next Update starts from the values just written: 99 stays.
+  QCOMPARE(counts->text(), QStringLiteral("Plan: 2 players, 3 values, 1 lowered, 0 raised"));
+
+  // A change Update meets before the pane has shown it is the one written.
+  Type(Ui(editor).ByValueEdit, QStringLiteral("50"));
+  QTest::mouseClick(Ui(editor).btnModify, Qt::LeftButton);
+  QCOMPARE(roster.Attr(0), 99);
+  QCOMPARE(roster.Attr(0, 2), 69);
+  QCOMPARE(dialogs.Texts(MessageKind::Message), (QStringList{kComplete, kComplete}));
+}
+
+void GlobalEditorTest::previewPaneWidensTheWindowAndChartsEachAttribute() {
+  Roster roster({{1, 0, 60}, {1, 0, 80}});
+  for (const bool selected : {false, true}) {
+    ScriptedDialogs dialogs;
+    EditorRun run(roster, selected, {0, 1});
+    QVERIFY(run.Shown);
+    GlobalAttributeEditor& editor = run.Editor;
+    const QSize designed = editor.size();
+    auto* pane = editor.findChild<QWidget*>(QStringLiteral("PreviewPane"));
+    QVERIFY(!pane->isVisible());
+    editor.SetPreviewShown(true);
+    QVERIFY(pane->isVisible());
+    QCOMPARE(editor.size(), QSize(designed.width() + pane->width(), designed.height()));
+    QCOMPARE(pane->geometry().right(), editor.width() - 1);
+    // Exit stays in the corner; the controls at the left stay where they were.
+    QCOMPARE(Ui(editor).sbExit->mapTo(&editor, QPoint(0, 0)).x() + Ui(editor).sbExit->width() + 8, editor.width());
+    QVERIFY(Ui(editor).btnReset->geometry().right() < pane->x());
+
+    if (!selected) {
+      ToggleByKey(Ui(editor).clbTiers, 0);
+      ToggleByKey(Ui(editor).clbPositions, 0);
+    }
+    ToggleByKey(Ui(editor).clbAttributes, 3);
+    ToggleByKey(Ui(editor).clbAttributes, 1);
+    ChooseUpdate(editor, UpdateType::utFixed, false, QStringLiteral("70"), {}, {});
+    editor.RefreshPreview();
+    const auto charts = [&] { return editor.findChildren<AttributeChart*>(); };
+    QCOMPARE(charts().size(), 2);
+    auto* first = editor.findChild<AttributeChart*>(QStringLiteral("PreviewChart0"));
+    QCOMPARE(first->Figure().Title, QStringLiteral("Name1"));
+    const ChartPanel& bars = first->Figure().Panels.at(0);
+    QCOMPARE(bars.Kind, ChartKind::Histogram);
+    QCOMPARE(bars.Series.size(), size_t(2));
+    QCOMPARE(bars.Series[0].Counts, qvl::Histogram({60, 80}, 5, 99));
+    QCOMPARE(bars.Series[1].Counts, qvl::Histogram({70, 70}, 5, 99));
+
+    QTest::mouseClick(editor.findChild<QRadioButton*>(QStringLiteral("rbBoxPlots")), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(6, 6));
+    const ChartPanel& boxes = first->Figure().Panels.at(0);
+    QCOMPARE(boxes.Kind, ChartKind::BoxPlot);
+    QCOMPARE(boxes.Boxes.at(0).Summary.Median, 70.0);  // before: 60 and 80
+    QCOMPARE(boxes.Boxes.at(1).Summary.Max, 70.0);
+    QVERIFY(boxes.Boxes.at(0).Muted && !boxes.Boxes.at(1).Muted);
+
+    Ui(editor).UnselectAttributes->trigger();
+    ToggleByKey(Ui(editor).clbAttributes, 2);
+    QTRY_COMPARE(charts().size(), 1);
+
+    editor.SetPreviewShown(false);
+    QCOMPARE(editor.size(), designed);
+    QVERIFY(!pane->isVisible());
+  }
+}
+
+void GlobalEditorTest::previewFollowsTheOptions() {
+  TempDir dir;
+  Options options(QString::fromStdString((dir / "QuorvaleOptions.ini").string()));
+  options.GlobalEditorPreview = true;
+  ScriptedDialogs dialogs;
+  RosterWindow form(&options);
+  form.LoadGameSave(qvl::test::WriteDemoFile(dir));
+  bool shownAtStart = false;
+  auto ran = qvl::test::OnNextModal([&](QDialog* dialog) {
+    auto* editor = qobject_cast<GlobalAttributeEditor*>(dialog);
+    shownAtStart = editor && editor->PreviewShown();
+    if (editor) editor->SetPreviewShown(false);
+    dialog->close();
+  });
+  form.GlobalEdit();
+  QVERIFY(*ran);
+  QVERIFY(shownAtStart);
+  QVERIFY(!options.GlobalEditorPreview);
 }
 
 QTEST_MAIN(GlobalEditorTest)

@@ -307,17 +307,22 @@ void OptionsTest::folderAndGridLayoutComeBackAndEmptyOnesAreLeftOut() {
   QVERIFY(options.LastFolder.isEmpty() && options.GridLayout.isEmpty());
   options.LastFolder = QStringLiteral("C:\\Saves;Old\\\u00e9t\u00e9");
   options.GridLayout = QStringLiteral("v1;cols=Jersey:40,FirstName:90;sort=LastName:a");
+  options.GlobalEditorPreview = true;
   options.Write();
   Options next(ini);
   QCOMPARE(next.LastFolder, options.LastFolder);
   QCOMPARE(next.GridLayout, options.GridLayout);
+  QVERIFY(next.GlobalEditorPreview);
 
   // An empty text removes its key; one with a line break cannot be kept.
   next.GridLayout.clear();
   next.LastFolder = QStringLiteral("/a\nb");
+  next.GlobalEditorPreview = false;
   next.Write();
   const QString text = QString::fromUtf8(ReadFile(ini));
-  QVERIFY2(!text.contains(QStringLiteral("Layout=")) && !text.contains(QStringLiteral("LastFolder=")), qPrintable(text));
+  QVERIFY2(!text.contains(QStringLiteral("Layout=")) && !text.contains(QStringLiteral("LastFolder=")) &&
+               !text.contains(QStringLiteral("GlobalEditorPreview=")),
+           qPrintable(text));
 }
 
 void OptionsTest::writeFailureNamesFileAndReason() {
