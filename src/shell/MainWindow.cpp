@@ -403,6 +403,11 @@ void MainWindow::CreateToolsActions() {
                                  {}, -1, tools);
   SetUpdate(FImportTableAction, [this] { return GlobalEditActionUpdate(); });
   SetExecute(FImportTableAction, [this] { ImportTableChanges(*ActiveRosterForm()); });
+  FAttributeChartsAction = NewAction("AttributeChartsAction", QStringLiteral("Attribute &Charts..."),
+                                     QStringLiteral("Chart an attribute per position over the players the grid shows."),
+                                     {}, -1, tools);
+  SetUpdate(FAttributeChartsAction, [this] { return GlobalEditActionUpdate(); });
+  SetExecute(FAttributeChartsAction, [this] { ActiveRosterForm()->ShowAttributeCharts(); });
   SetExecute(FGlobalEditAction, [this] { ActiveRosterForm()->GlobalEdit(); });
   SetExecute(FExportGridAction,
              [this] { ActiveRosterForm()->ExportGrid(static_cast<GridExportKind>(ExportGridKind())); });
@@ -476,7 +481,7 @@ void MainWindow::CreateMenus() {
           {FDepthChartAction, nullptr, FExportTeamAction, nullptr, FImportTeamAction, FImportPlayersOnlyAction});
   AddMenu(QStringLiteral("&Search"), "SearchMenu", {FSearchAction});
 
-  QMenu* tools = AddMenu(QStringLiteral("T&ools"), "ToolsMenu", {FGlobalEditAction, nullptr});
+  QMenu* tools = AddMenu(QStringLiteral("T&ools"), "ToolsMenu", {FGlobalEditAction, FAttributeChartsAction, nullptr});
   QMenu* exportAs = tools->addMenu(QStringLiteral("Export &As..."));
   exportAs->setObjectName(QStringLiteral("ExportAsMenu"));
   exportAs->menuAction()->setProperty("category", QStringLiteral("Menu"));

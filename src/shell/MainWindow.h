@@ -206,6 +206,7 @@ class MainWindow : public QMainWindow {
   QAction* FImportTeamAction = nullptr;
   QAction* FImportPlayersOnlyAction = nullptr;
   QAction* FGlobalEditAction = nullptr;
+  QAction* FAttributeChartsAction = nullptr;
   // The one action behind the three "Export As..." items; ExportGridKind()
   // holds the tag of the item that fired it.
   QAction* FExportGridAction = nullptr;

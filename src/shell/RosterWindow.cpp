@@ -40,6 +40,7 @@
 #include "grid/GridContent.h"
 #include "grid/GridPrinter.h"
 #include "grid/PlayerGrid.h"
+#include "shell/AttributeChartsWindow.h"
 #include "shell/Options.h"
 #include "shell/PlayerHistory.h"
 #include "util/UserDialogs.h"
@@ -50,15 +51,6 @@ namespace {
 
 // Player files live here on the machines of the editor family's users.
 const char* const kPlayerFilesFolder = "C:\\Video Game Editors\\Football\\QVL\\Data Files\\";
-
-// name with the characters file systems refuse (and path separators)
-// replaced, so that any player's name makes a usable file name.
-QString FileNameSafe(QString name) {
-  for (QChar& c : name) {
-    if (c < QChar(32) || QStringLiteral("<>:\"/\\|?*").contains(c)) c = QLatin1Char('_');
-  }
-  return name.trimmed().isEmpty() ? QStringLiteral("Player") : name;
-}
 
 const char* const kSavedMessage = "Save Complete. File still needs to\r\nbe re-signed in order to work in game.";
 
@@ -443,6 +435,17 @@ void RosterWindow::GlobalEdit() {
   ShowTeam(FTeamIndex);
 }
 
+void RosterWindow::ShowAttributeCharts() {
+  if (!FGameSave) return;
+  // Made on first use: no start of the editor and no roster builds charts.
+  if (!FCharts) FCharts = new AttributeChartsWindow(FGrid, this);
+  FCharts->SetSaveFileName(QString::fromStdString(FGameSave->FileName));
+  FCharts->SetMaxValue(AttributeRange().MaxAttributeValue);
+  FCharts->ShowBeside(this);
+}
+
+AttributeChartsWindow* RosterWindow::AttributeCharts() const { return FCharts; }
+
 void RosterWindow::GlobalEditSelected() {
   if (!FGameSave) return;
   // The editor keeps the list for the whole run; a copy, since rebuilding
@@ -455,6 +458,13 @@ void RosterWindow::GlobalEditSelected() {
   editor.ExecuteSelectedPlayers(players);
   if (FOptions) FOptions->GlobalEditorPreview = editor.PreviewShown();
   ShowTeam(FTeamIndex);
+}
+
+QString FileNameSafe(QString name) {
+  for (QChar& c : name) {
+    if (c < QChar(32) || QStringLiteral("<>:\"/\\|?*").contains(c)) c = QLatin1Char('_');
+  }
+  return name.trimmed().isEmpty() ? QStringLiteral("Player") : name;
 }
 
 QString WithExtension(const QString& fileName, const QString& extension) {

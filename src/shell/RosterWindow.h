@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@ class QUndoStack;
 
 namespace qvlgui {
 
+class AttributeChartsWindow;
 class GlobalAttributeEditor;
 class GridPrinter;
 class Options;
@@ -89,6 +91,12 @@ class RosterWindow : public QWidget {
   // row is rebuilt either way.
   void GlobalEdit();
   void GlobalEditSelected();
+
+  // Tools > Attribute Charts: the window's charts (shell/AttributeChartsWindow.h),
+  // made the first time, shown beside this window and brought to the front.
+  void ShowAttributeCharts();
+  // Null until the charts were first shown.
+  AttributeChartsWindow* AttributeCharts() const;
 
   // Writes the first selected player's record to a player file the user
   // chooses, then says "Export complete". Nothing happens without a
@@ -228,12 +236,18 @@ class RosterWindow : public QWidget {
   QAction* FEditPlayerAction = nullptr;
   QAction* FExportPlayerAction = nullptr;
   QAction* FImportPlayerAction = nullptr;
+  QPointer<AttributeChartsWindow> FCharts;
 };
 
 // Opens fileName in a new roster window inside area, shown maximised, and
 // returns it. Raises when the file cannot be opened; then no window is left
 // behind. options as for the RosterWindow constructor.
 RosterWindow* OpenGameSaveForm(QMdiArea* area, const QString& fileName, Options* options = nullptr);
+
+// name with the characters file systems refuse (and path separators)
+// replaced, so that any player's or attribute's name makes a usable file
+// name.
+QString FileNameSafe(QString name);
 
 // fileName with its extension replaced by extension (".txt"): everything
 // from the last dot of the name part on, or appended when it has no dot.

@@ -18,8 +18,11 @@
 #include "editors/GlobalAttributeEditor.h"
 #include "editors/PlayerEditorDialog.h"
 #include "shell/AboutDialog.h"
+#include "shell/AttributeChartsWindow.h"
 #include "shell/Options.h"
 #include "shell/OptionsDialog.h"
+#include "shell/RosterWindow.h"
+#include "support/DemoFiles.h"
 #include "support/Mnemonics.h"
 #include "support/ModalDriver.h"
 #include "support/SaveFixture.h"
@@ -66,6 +69,10 @@ bool Open(const QString& name, Fixture& f, const Check& check) {
   } else if (name == QLatin1String("global editor")) {
     GlobalAttributeEditor editor(nullptr, range, f.NamesFile);
     editor.ExecuteAllPlayers(f.Save->Players);
+  } else if (name == QLatin1String("global editor, preview")) {
+    GlobalAttributeEditor editor(nullptr, range, f.NamesFile);
+    editor.SetPreviewShown(true);
+    editor.ExecuteAllPlayers(f.Save->Players);
   } else if (name == QLatin1String("global editor, selected players")) {
     GlobalAttributeEditor editor(nullptr, range, f.NamesFile);
     editor.ExecuteSelectedPlayers(f.Save->Players);
@@ -86,6 +93,7 @@ bool Open(const QString& name, Fixture& f, const Check& check) {
 QSize DesignSize(const QString& name) {
   if (name.startsWith(QLatin1String("player editor"))) return {624, 564};
   if (name == QLatin1String("global editor")) return {598, 395};
+  if (name == QLatin1String("global editor, preview")) return {};  // its pane takes the room the screen has
   if (name.startsWith(QLatin1String("global editor"))) return {598 - 63, 395};
   return {};  // as large as its texts need
 }
@@ -93,7 +101,7 @@ QSize DesignSize(const QString& name) {
 void AddDialogRows() {
   QTest::addColumn<QString>("name");
   for (const char* name : {"player editor", "player editor, several players", "global editor",
-                           "global editor, selected players", "options", "about"})
+                           "global editor, preview", "global editor, selected players", "options", "about"})
     QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -124,6 +132,7 @@ class DialogsTest : public QObject {
   void dialogOpensWhollyOnTheScreen();
   void dialogGivesEveryMnemonicOnce_data();
   void dialogGivesEveryMnemonicOnce();
+  void chartsWindowOpensOnTheScreenWithItsMnemonics();
 
  private:
   std::unique_ptr<Fixture> F;
@@ -220,6 +229,26 @@ void DialogsTest::dialogGivesEveryMnemonicOnce() {
   QVERIFY(Open(name, *F, [&clashes](QDialog* dialog) {
     clashes = qvl::test::MnemonicClashes(qvl::test::Mnemonics(dialog));
   }));
+  QVERIFY2(clashes.isEmpty(), qPrintable(clashes));
+}
+
+void DialogsTest::chartsWindowOpensOnTheScreenWithItsMnemonics() {
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  RosterWindow form;
+  form.LoadGameSave(qvl::test::WriteDemoFile(F->Dir));
+  form.resize(available.size() * 3 / 4);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  form.ShowAttributeCharts();
+  QWidget* charts = form.AttributeCharts();
+  QVERIFY(QTest::qWaitForWindowExposed(charts));
+  QVERIFY2(available.contains(charts->frameGeometry()),
+           qPrintable(Text(charts->frameGeometry()) + " on " + Text(available)));
+  for (const QAbstractButton* button : charts->findChildren<QPushButton*>()) {
+    const QRect place(button->mapTo(charts, QPoint(0, 0)), button->size());
+    QVERIFY2(charts->rect().contains(place), qPrintable(button->text() + " at " + Text(place)));
+  }
+  const QString clashes = qvl::test::MnemonicClashes(qvl::test::Mnemonics(charts));
   QVERIFY2(clashes.isEmpty(), qPrintable(clashes));
 }
 

@@ -29,6 +29,7 @@
 
 #include "shell/RosterWindow.h"
 #include "shell/AboutDialog.h"
+#include "shell/AttributeChartsWindow.h"
 #include "shell/CommandImages.h"
 #include "shell/InstanceServer.h"
 #include "grid/PlayerGrid.h"
@@ -264,7 +265,7 @@ void MainWindowTest::menusAndToolBarsInOrder() {
            QStringList({"&Depth Chart...", "|", "&Export Team", "|", "&Import Team", "Import Team (&Players Only)"}));
   QCOMPARE(Items(m.Menu("SearchMenu")), QStringList({"&Search for players..."}));
   QCOMPARE(Items(m.Menu("ToolsMenu")),
-           QStringList({"&Global Editor", "|", "Export &As...", "Export Table for &Editing...",
+           QStringList({"&Global Editor", "Attribute &Charts...", "|", "Export &As...", "Export Table for &Editing...",
                         "Import Changes from &Table...", "|", "&Options..."}));
   QStringList exportKinds = {"as  &Text", "as &HTML", "as &Excel"};
   if (qvl::XlsxWriterAvailable()) exportKinds << "Excel &Workbook (.xlsx)";
@@ -344,6 +345,8 @@ void MainWindowTest::actionsCarryTheirTexts_data() {
       "Export every player as a table to edit in a spreadsheet and import again.", "", -1);
   row("ImportTableAction", "Import Changes from &Table...",
       "Change players from a table edited in a spreadsheet, after a preview of every change.", "", -1);
+  row("AttributeChartsAction", "Attribute &Charts...",
+      "Chart an attribute per position over the players the grid shows.", "", -1);
 }
 
 void MainWindowTest::actionsCarryTheirTexts() {
@@ -668,7 +671,7 @@ void MainWindowTest::commandsFollowTheActiveRosterWindow() {
   QVERIFY(roster);
   for (const char* name : {"WindowClose1", "SelectAllAction", "WindowCascade1", "WindowTileHorizontal1",
                            "WindowTileVertical1", "OpenAction", "OptionsAction", "HelpAboutAction", "ExitAction",
-                           "SearchAction"})
+                           "SearchAction", "AttributeChartsAction"})
     QVERIFY2(m.Action(name)->isEnabled(), name);
   // All players are shown, so the team commands stay off; Save waits for a
   // change.
@@ -685,8 +688,13 @@ void MainWindowTest::commandsFollowTheActiveRosterWindow() {
   QVERIFY(!roster->Modified());
   QVERIFY(!m.Action("SaveAction")->isEnabled());
 
+  // The charts window goes with its roster window.
+  m.Action("AttributeChartsAction")->trigger();
+  const QPointer<QWidget> charts = roster->AttributeCharts();
+  QVERIFY(charts && charts->isVisible());
   m.Action("WindowClose1")->trigger();
   Settle();
+  QVERIFY(!charts);
   QVERIFY(m.Form.RosterForms().isEmpty());
   QVERIFY(!m.Action("WindowClose1")->isEnabled());
   QVERIFY(!m.Action("SelectAllAction")->isEnabled());
