@@ -225,7 +225,7 @@ void GlobalAttributeEditor::BuildPreviewPane() {
 }
 
 void GlobalAttributeEditor::BuildHeader() {
-  lblTypeHeader = new QLabel(QStringLiteral("Player Attibutes"), this);
+  lblTypeHeader = new QLabel(QStringLiteral("Player Attributes"), this);
   lblTypeHeader->setObjectName(QStringLiteral("lblTypeHeader"));
   lblTypeHeader->setAlignment(Qt::AlignCenter);
   QFont headerFont = font();

@@ -662,7 +662,7 @@ void GlobalEditorTest::allPlayersLayout() {
   QCOMPARE(editor.size(), QSize(598, 395));
   QCOMPARE(editor.font().family(), QStringLiteral("Arial"));
   QCOMPARE(editor.font().pixelSize(), 11);
-  QCOMPARE(Ui(editor).lblTypeHeader->text(), QStringLiteral("Player Attibutes"));
+  QCOMPARE(Ui(editor).lblTypeHeader->text(), QStringLiteral("Player Attributes"));
   QCOMPARE(Ui(editor).lblTiers->text(), QStringLiteral("&Tiers"));
   QCOMPARE(Ui(editor).lblPositions->text(), QStringLiteral("&Positions"));
   QCOMPARE(Ui(editor).lblAttributes->text(), QStringLiteral("&Attributes"));
