@@ -21,25 +21,9 @@ jobs="${QVL_JOBS:-$(nproc)}"
 build="$root/build-windows"
 deps="$build/deps"
 
-packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest libcli11-dev nlohmann-json3-dev)
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  install_start=$SECONDS
-  echo "Installing: ${missing[*]}"
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update
-  # Wine's recommendations (fonts, 32-bit Wine, GStreamer, ...) are of no
-  # use to console programs and would double the download.
-  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
-  echo "== Installed in $((SECONDS - install_start)) s"
-fi
+install_start=$SECONDS
+"$root/scripts/install.sh" --windows
+echo "== Installed in $((SECONDS - install_start)) s"
 
 mkdir -p "$build"
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"

@@ -14,9 +14,13 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-webengine-dev libsimpleini-dev fonts-liberation libxlsxwriter-dev
   python3-xlrd python3-openpyxl
 )
-if [ "${1:-}" = "--tests" ]; then
-  packages+=(libreoffice-calc-nogui poppler-utils)
-fi
+# With --windows, only what the Windows cross-build (scripts/build-windows.sh)
+# needs: the MinGW-w64 compiler, Wine to run its programs, and the Debian
+# sources and headers of GoogleTest, CLI11 and nlohmann-json.
+case "${1:-}" in
+  --tests) packages+=(libreoffice-calc-nogui poppler-utils) ;;
+  --windows) packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest libcli11-dev nlohmann-json3-dev) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -34,4 +38,6 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
+# Recommendations stay out: Wine's (fonts, 32-bit Wine, GStreamer, ...) are of
+# no use to console programs and would double the download.
 $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
