@@ -10,15 +10,17 @@
 #include <QHBoxLayout>
 #include <QImageWriter>
 #include <QLabel>
+#include <QLibrary>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <QSvgGenerator>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <span>
 
+#include "data/Errors.h"
 #include "data/FileIO.h"
 #include "data/GridColumns.h"
 #include "data/Vocabularies.h"
@@ -45,19 +47,27 @@ QString PositionLabel(int code) {
   return QString::number(code);
 }
 
+// Qt SVG is loaded with the SVG writer (qvlsvgwriter beside the program)
+// when a chart is first saved as SVG, not at every start of the editor.
 QByteArray SvgOf(const ChartFigure& figure, const QSize& size, const QPalette& palette, const QFont& font) {
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  QSvgGenerator generator;
-  generator.setOutputDevice(&buffer);
-  generator.setSize(size);
-  generator.setViewBox(QRect(QPoint(0, 0), size));
-  generator.setTitle(figure.Title);
-  {
-    QPainter painter(&generator);
-    PaintChart(painter, QRectF(QPointF(0, 0), QSizeF(size)), figure, palette, font);
+  using SvgWriter = void (*)(const QSize&, const QString&, const std::function<void(QPainter&)>&, QByteArray*);
+#ifdef _WIN32
+  const QString path = QString::fromStdString(qvl::PathBesideExecutable({"qvlsvgwriter.dll"}));
+#else
+  const QString path = QString::fromStdString(qvl::PathBesideExecutable({"qvlsvgwriter.so"}));
+#endif
+  static QLibrary library(path);
+  const auto write = reinterpret_cast<SvgWriter>(library.resolve("QvlSvgOf"));
+  if (!write) {
+    const std::string name = path.toStdString();
+    const std::string reason = library.errorString().toStdString();
+    throw qvl::FileError(name, reason, "Cannot load the SVG writer \"" + name + "\": " + reason);
   }
-  return buffer.data();
+  QByteArray svg;
+  write(size, figure.Title, [&](QPainter& painter) {
+    PaintChart(painter, QRectF(QPointF(0, 0), QSizeF(size)), figure, palette, font);
+  }, &svg);
+  return svg;
 }
 
 QByteArray PngOf(const QImage& image) {
