@@ -24,6 +24,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Options.h"
 #include "shell/RosterWindow.h"
+#include "support/EditorSession.h"
 #include "support/GridRows.h"
 #include "support/SaveFixture.h"
 #include "support/ScriptedDialogs.h"
@@ -38,27 +39,16 @@ constexpr int kPositionItem = 2;
 constexpr int kTierItem = 7;
 constexpr int kWR = 3;  // position code
 
-struct Main {
-  TempDir Dir;
-  Options Settings{QString::fromStdString((Dir / "QuorvaleOptions.ini").string())};
-  ScriptedDialogs Dialogs;
-  MainWindow Form{Settings};
+struct Main : qvl::test::EditorSession {
   RosterWindow* Roster = nullptr;
   AttributeChartsWindow* Charts = nullptr;
 
   Main() {
-    Settings.AutoBackup = false;
-    Form.show();
-    const std::string save = (Dir / "Demo.ROS").string();
-    qvl::WriteFileAtomically(save, qvl::MakeDemoSave(qvl::sfRoster));
-    if (!Form.OpenFile(QString::fromStdString(save))) return;
-    Roster = Form.ActiveRosterForm();
-    Form.findChild<QAction*>(QStringLiteral("AttributeChartsAction"))->trigger();
+    Roster = OpenDemo();
+    if (!Roster) return;
+    Action("AttributeChartsAction")->trigger();
     Charts = Roster->AttributeCharts();
     Dialogs.ClearRecord();
-  }
-  ~Main() {
-    for (RosterWindow* form : Form.RosterForms()) form->SetModified(false);
   }
   PlayerGrid* Grid() const { return Roster->Grid(); }
   const ChartPanel& Boxes() const { return Charts->Chart()->Figure().Panels.at(0); }

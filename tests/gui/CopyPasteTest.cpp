@@ -22,11 +22,16 @@
 #include "shell/Options.h"
 #include "shell/RosterWindow.h"
 #include "support/DemoFiles.h"
+#include "support/EditorSession.h"
+#include "support/GridRows.h"
 #include "support/SaveFixture.h"
 #include "support/ScriptedDialogs.h"
 
 using namespace qvlgui;
 using qvl::test::FileBytes;
+using qvl::test::RowOf;
+using qvl::test::Select;
+using qvl::test::WriteDemoFile;
 using qvl::test::MessageKind;
 using qvl::test::ScriptedDialogs;
 using qvl::test::TempDir;
@@ -34,51 +39,10 @@ using util::Answer;
 
 namespace {
 
-QString DemoFile(const TempDir& dir, const char* name, qvl::SaveFileKind kind) {
-  const std::string path = (dir / name).string();
-  qvl::WriteFileAtomically(path, qvl::MakeDemoSave(kind));
-  return QString::fromStdString(path);
-}
-
-struct Main {
-  TempDir Dir;
-  Options Settings{QString::fromStdString((Dir / "QuorvaleOptions.ini").string())};
-  ScriptedDialogs Dialogs;
-  MainWindow Form{Settings};
-
-  Main() {
-    Settings.BackupFolder = QString::fromStdString((Dir / "Backups").string());
-    Settings.AutoBackup = false;
-    QGuiApplication::clipboard()->clear();
-    Form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Form));
-    // What the version lookup of the test program reported is not ours.
-    Dialogs.ClearRecord();
-  }
-  ~Main() {
-    for (RosterWindow* form : Form.RosterForms()) form->SetModified(false);
-  }
-  QAction* Action(const char* name) const { return Form.findChild<QAction*>(QLatin1String(name)); }
-  RosterWindow* Open(const QString& path) { return Form.OpenFile(path) ? Form.ActiveRosterForm() : nullptr; }
-  void Activate(RosterWindow* form) {
-    Form.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(form->parentWidget()));
-  }
+// The clipboard starts empty, whatever an earlier test left on it.
+struct Main : qvl::test::EditorSession {
+  Main() { QGuiApplication::clipboard()->clear(); }
 };
-
-QModelIndex RowOf(const QAbstractItemModel* model, const qvl::Player* player) {
-  for (int row = 0; row < model->rowCount(); ++row) {
-    const QModelIndex key = model->index(row, qvl::kPlayerItem);
-    if (key.data().toString() == QString::number(player->SlotIndex)) return key;
-  }
-  return {};
-}
-
-void Select(RosterWindow* form, const std::vector<qvl::Player*>& players) {
-  QTreeView* view = form->Grid()->FrozenView();
-  view->selectionModel()->clearSelection();
-  for (qvl::Player* player : players)
-    view->selectionModel()->select(RowOf(view->model(), player), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-}
 
 std::vector<qvl::Player*> Players(const RosterWindow* form, std::initializer_list<int> indexes) {
   std::vector<qvl::Player*> players;
@@ -100,7 +64,7 @@ class CopyPasteTest : public QObject {
  private slots:
   void copyPutsTheRecordsAndTheVisibleCellsOnTheClipboard() {
     Main m;
-    RosterWindow* form = m.Open(DemoFile(m.Dir, "Demo.ROS", qvl::sfRoster));
+    RosterWindow* form = m.Open(WriteDemoFile(m.Dir));
     QVERIFY(!m.Action("CopyPlayerAction")->isEnabled());
     // Grid order, not list order: sorted by jersey the two may swap.
     form->Grid()->SortByColumn(qvl::FindGridColumn("jerseyColumn")->Item, Qt::DescendingOrder);
@@ -137,7 +101,7 @@ class CopyPasteTest : public QObject {
 
   void pasteCarriesTheValuesAndKeepsWhatBelongsToThePerson() {
     Main m;
-    RosterWindow* form = m.Open(DemoFile(m.Dir, "Demo.ROS", qvl::sfRoster));
+    RosterWindow* form = m.Open(WriteDemoFile(m.Dir));
     auto [source, target] = std::pair(form->GameSave()->Players.Items(1), form->GameSave()->Players.Items(2));
     source->SetAttribute(4, 120);  // a value no box can show
     Select(form, {source});
@@ -186,7 +150,7 @@ class CopyPasteTest : public QObject {
     QFETCH(QString, message);
     QFETCH(QString, step);
     Main m;
-    RosterWindow* form = m.Open(DemoFile(m.Dir, "Demo.ROS", qvl::sfRoster));
+    RosterWindow* form = m.Open(WriteDemoFile(m.Dir));
     // Grid order decides which copied player lands on which.
     form->Grid()->SortByColumn(qvl::FindGridColumn("jerseyColumn")->Item, Qt::AscendingOrder);
     std::vector<qvl::Player*> sources, targets;
@@ -227,9 +191,9 @@ class CopyPasteTest : public QObject {
   // says.
   void pasteFromARosterIntoAFranchiseIsExact() {
     Main m;
-    const QString franchisePath = DemoFile(m.Dir, "Demo.FXG", qvl::sfFranchise);
+    const QString franchisePath = WriteDemoFile(m.Dir, "Demo.FXG", qvl::sfFranchise);
     const QByteArray original = FileBytes(franchisePath);
-    RosterWindow* roster = m.Open(DemoFile(m.Dir, "Demo.ROS", qvl::sfRoster));
+    RosterWindow* roster = m.Open(WriteDemoFile(m.Dir));
     RosterWindow* franchise = m.Open(franchisePath);
     QVERIFY(roster && franchise && roster != franchise);
 
@@ -259,7 +223,7 @@ class CopyPasteTest : public QObject {
 
   void importPlayerAppliesAPlayerFileAsAPaste() {
     Main m;
-    RosterWindow* form = m.Open(DemoFile(m.Dir, "Demo.ROS", qvl::sfRoster));
+    RosterWindow* form = m.Open(WriteDemoFile(m.Dir));
     auto [source, target] = std::pair(form->GameSave()->Players.Items(40), form->GameSave()->Players.Items(41));
     const QString file = QString::fromStdString((m.Dir / "Source.QVLPlayer").string());
     Select(form, {source});
@@ -301,7 +265,7 @@ class CopyPasteTest : public QObject {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
     Main m;
-    RosterWindow* form = m.Open(DemoFile(m.Dir, "Demo.ROS", qvl::sfRoster));
+    RosterWindow* form = m.Open(WriteDemoFile(m.Dir));
     qvl::Player* target = form->GameSave()->Players.Items(2);
     const QString file = QString::fromStdString((m.Dir / "Odd.QVLPlayer").string());
     QFile out(file);

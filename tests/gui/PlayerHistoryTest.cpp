@@ -28,6 +28,7 @@
 #include "support/DemoFiles.h"
 #include "support/ModalDriver.h"
 #include "support/SaveFixture.h"
+#include "support/EditorSession.h"
 #include "support/GridRows.h"
 #include "support/ScriptedDialogs.h"
 #include "util/ValidatedEdit.h"
@@ -56,29 +57,7 @@ QString OddDemoFile(const TempDir& dir, const char* name = "Demo.ROS") {
   return QString::fromStdString(path);
 }
 
-struct Main {
-  TempDir Dir;
-  Options Settings{QString::fromStdString((Dir / "QuorvaleOptions.ini").string())};
-  ScriptedDialogs Dialogs;
-  MainWindow Form{Settings};
-
-  Main() {
-    Settings.BackupFolder = QString::fromStdString((Dir / "Backups").string());
-    Settings.AutoBackup = false;
-    Form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Form));
-    // What the version lookup of the test program reported is not ours.
-    Dialogs.ClearRecord();
-  }
-  ~Main() {
-    for (RosterWindow* form : Form.RosterForms()) form->SetModified(false);
-  }
-  QAction* Action(const char* name) const { return Form.findChild<QAction*>(QLatin1String(name)); }
-  RosterWindow* Open(const QString& path) {
-    if (!Form.OpenFile(path)) return nullptr;
-    return Form.ActiveRosterForm();
-  }
-};
+using Main = qvl::test::EditorSession;
 
 qvl::Player* PlayerInSlot(const RosterWindow* form, int slot) {
   for (qvl::Player* player : form->GameSave()->Players)

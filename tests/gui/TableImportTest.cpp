@@ -23,6 +23,7 @@
 #include "shell/TableImportDialog.h"
 #include "support/Mnemonics.h"
 #include "support/ModalDriver.h"
+#include "support/EditorSession.h"
 #include "support/SaveFixture.h"
 #include "support/ScriptedDialogs.h"
 
@@ -34,24 +35,12 @@ using qvl::test::TempDir;
 
 namespace {
 
-struct Main {
-  TempDir Dir;
-  Options Settings{QString::fromStdString((Dir / "QuorvaleOptions.ini").string())};
-  ScriptedDialogs Dialogs;
-  MainWindow Form{Settings};
+struct Main : qvl::test::EditorSession {
   RosterWindow* Roster = nullptr;
 
   Main() {
-    Settings.BackupFolder = QString::fromStdString((Dir / "Backups").string());
-    Settings.AutoBackup = false;
-    Form.show();
-    const std::string save = (Dir / "Demo.ROS").string();
-    qvl::WriteFileAtomically(save, qvl::MakeDemoSave(qvl::sfRoster));
-    if (Form.OpenFile(QString::fromStdString(save))) Roster = Form.ActiveRosterForm();
+    Roster = OpenDemo();
     Dialogs.ClearRecord();
-  }
-  ~Main() {
-    for (RosterWindow* form : Form.RosterForms()) form->SetModified(false);
   }
   qvl::Player* Player(int index) const { return Roster->GameSave()->Players.Items(index); }
 

@@ -6,8 +6,8 @@
 
 namespace qvl::test {
 
-QString WriteDemoFile(const TempDir& dir, const char* name) {
-  const auto bytes = MakeDemoSave(sfRoster);
+QString WriteDemoFile(const TempDir& dir, const char* name, SaveFileKind kind) {
+  const auto bytes = MakeDemoSave(kind);
   QFile f(QString::fromStdString((dir / name).string()));
   f.open(QIODevice::WriteOnly);
   f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
