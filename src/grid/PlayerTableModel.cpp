@@ -30,16 +30,18 @@ PlayerTableModel::PlayerTableModel(QObject* parent) : QAbstractTableModel(parent
 void PlayerTableModel::Fill(const qvl::PlayerList& players) {
   beginResetModel();
   FPlayers.assign(players.begin(), players.end());
-  FValues.assign(FPlayers.size() * kGridColumnCount, qvl::CellContent{});
-  FComputed.assign(FPlayers.size(), 0);
+  FRows.clear();
+  FRows.resize(FPlayers.size());
   endResetModel();
 }
 
-void PlayerTableModel::ComputeRow(int row) const {
-  FComputed[static_cast<size_t>(row)] = 1;
+const PlayerTableModel::RowValues& PlayerTableModel::ComputeRow(int row) const {
+  auto& values = FRows[static_cast<size_t>(row)];
+  if (!values) values = std::make_unique<RowValues>();
   const qvl::Player& player = *FPlayers[static_cast<size_t>(row)];
-  qvl::CellContent* values = &FValues[static_cast<size_t>(row) * kGridColumnCount];
-  for (const qvl::GridColumn& column : qvl::GridColumns()) values[column.Item] = qvl::CellValue(column, player);
+  for (const qvl::GridColumn& column : qvl::GridColumns())
+    (*values)[static_cast<size_t>(column.Item)] = qvl::CellValue(column, player);
+  return *values;
 }
 
 void PlayerTableModel::RefreshRow(int row) {

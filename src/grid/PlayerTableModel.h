@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "data/GridColumns.h"
@@ -46,8 +47,8 @@ class PlayerTableModel : public QAbstractTableModel {
   int RowOf(const qvl::Player* player) const;
   qvl::Player* Player(int row) const { return FPlayers[static_cast<size_t>(row)]; }
   const qvl::CellContent& Value(int row, int item) const {
-    if (!FComputed[static_cast<size_t>(row)]) ComputeRow(row);
-    return FValues[static_cast<size_t>(row) * qvl::kGridColumnCount + static_cast<size_t>(item)];
+    const auto& values = FRows[static_cast<size_t>(row)];
+    return (values ? *values : ComputeRow(row))[static_cast<size_t>(item)];
   }
   QString Text(int row, int item) const { return CellDisplayText(item, Value(row, item)); }
 
@@ -66,14 +67,16 @@ class PlayerTableModel : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
-  void ComputeRow(int row) const;
+  using RowValues = std::array<qvl::CellContent, qvl::kGridColumnCount>;
+  const RowValues& ComputeRow(int row) const;
 
   std::vector<qvl::Player*> FPlayers;
   // A row's values are computed when first asked for, so that opening a
   // roster costs only the rows the window shows until something (a sort, a
-  // filter, a search) reads them all; a refresh recomputes at once.
-  mutable std::vector<qvl::CellContent> FValues;  // row-major, kGridColumnCount per row
-  mutable std::vector<char> FComputed;            // per row
+  // filter, a search) reads them all; a refresh recomputes at once. Each
+  // row's values are held apart, so that rows never read take no memory
+  // either (a whole roster's values are megabytes).
+  mutable std::vector<std::unique_ptr<RowValues>> FRows;  // null until computed
   std::array<QString, qvl::kGridColumnCount> FCaptions;
 };
 
