@@ -325,11 +325,16 @@ void MainWindow::CreatePlayerActions() {
     const QMimeData* mime = clipboard->mimeData();
     return mime && mime->hasFormat(CopiedPlayersMimeType());
   };
-  FClipboardHoldsPlayers = holdsPlayers();
-  connect(clipboard, &QClipboard::dataChanged, this, [this, holdsPlayers] {
+  const auto recheck = [this, holdsPlayers] {
     FClipboardHoldsPlayers = holdsPlayers();
     UpdateActions();
-  });
+  };
+  connect(clipboard, &QClipboard::dataChanged, this, recheck);
+  // Asking the window system what the clipboard holds waits for the
+  // program that owns it, a noticeable part of the start and longer when
+  // that program is slow: asked as soon as the event loop runs, once the
+  // window has shown.
+  QTimer::singleShot(0, this, recheck);
   SetUpdate(FCopyPlayerAction, [this] { return EditPlayerActionUpdate(); });
   SetUpdate(FPastePlayerAction, [this] { return FClipboardHoldsPlayers && EditPlayerActionUpdate(); });
   SetExecute(FCopyPlayerAction, [this] { ActiveRosterForm()->CopyPlayers(); });
