@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -15,6 +14,9 @@
 #endif
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 #endif
@@ -78,35 +80,63 @@ FileVersion GetFileVersion(const std::string& fileName) {
 
 #else
 
+namespace {
+
+// Maps a file for reading and unmaps it again: the version is looked up in
+// the program's own executable at every start, and the pages of a file the
+// system has just loaded cost nothing to map, where reading copies them.
+class MappedFile {
+ public:
+  explicit MappedFile(const std::string& fileName) {
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+      void* data = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (data != MAP_FAILED) {
+        FData = static_cast<const unsigned char*>(data);
+        FSize = static_cast<size_t>(info.st_size);
+      }
+    }
+    ::close(fd);
+  }
+  ~MappedFile() {
+    if (FData) ::munmap(const_cast<unsigned char*>(FData), FSize);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  const unsigned char* Data() const { return FData; }
+  size_t Size() const { return FSize; }
+
+ private:
+  const unsigned char* FData = nullptr;
+  size_t FSize = 0;
+};
+
+}  // namespace
+
 FileVersion GetFileVersion(const std::string& fileName) {
   // Executables with debug information run to tens of megabytes and the
-  // main window asks at every start: read in one block, search by skips.
-  std::ifstream in(fileName, std::ios::binary | std::ios::ate);
-  if (!in) NoVersion(fileName);
-  const std::streamoff size = in.tellg();
-  if (size <= 0) NoVersion(fileName);
-  std::vector<char> bytes(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!in.read(bytes.data(), size)) NoVersion(fileName);
+  // main window asks at every start: mapped, not copied, and searched with
+  // the C library's fast search.
+  const MappedFile file(fileName);
+  if (!file.Data()) NoVersion(fileName);
   const std::string marker = VersionMarker();
-  const std::boyer_moore_horspool_searcher searcher(marker.begin(), marker.end());
-  auto it = bytes.begin();
-  while ((it = std::search(it, bytes.end(), searcher)) != bytes.end()) {
-    const size_t at = static_cast<size_t>(it - bytes.begin()) + marker.size();
-    if (at + 16 <= bytes.size()) {
-      int parts[4];
-      bool valid = true;
-      for (int i = 0; i < 4; ++i) {
-        const auto lo = static_cast<unsigned char>(bytes[at + 2 * i]);
-        const auto hi = static_cast<unsigned char>(bytes[at + 2 * i + 1]);
-        const auto nlo = static_cast<unsigned char>(bytes[at + 8 + 2 * i]);
-        const auto nhi = static_cast<unsigned char>(bytes[at + 8 + 2 * i + 1]);
-        valid = valid && (lo ^ nlo) == 0xFF && (hi ^ nhi) == 0xFF;
-        parts[i] = lo | (hi << 8);
-      }
-      if (valid) return {parts[0], parts[1], parts[2], parts[3]};
+  const unsigned char* const end = file.Data() + file.Size();
+  for (const unsigned char* it = file.Data();; ++it) {
+    it = static_cast<const unsigned char*>(::memmem(it, static_cast<size_t>(end - it), marker.data(), marker.size()));
+    if (!it) break;
+    const unsigned char* const at = it + marker.size();
+    if (end - at < 16) break;
+    int parts[4];
+    bool valid = true;
+    for (int i = 0; i < 4; ++i) {
+      const unsigned lo = at[2 * i], hi = at[2 * i + 1], nlo = at[8 + 2 * i], nhi = at[8 + 2 * i + 1];
+      valid = valid && (lo ^ nlo) == 0xFF && (hi ^ nhi) == 0xFF;
+      parts[i] = static_cast<int>(lo | (hi << 8));
     }
-    ++it;
+    if (valid) return {parts[0], parts[1], parts[2], parts[3]};
   }
   NoVersion(fileName);
 }

@@ -2,6 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "util/SystemInfo.h"
 #include "util/VersionBlock.h"
@@ -45,7 +51,15 @@ TEST(GetFileVersion, FindsTheMarkedBlockOrSaysWhichFileHasNone) {
   EXPECT_EQ(v.Release, 4);
   EXPECT_EQ(v.Build, 5);
 #endif
-  for (const std::string& path : {without, (dir / "vek-no-such-file").string()}) {
+  std::vector<std::string> noVersion = {without, (dir / "vek-no-such-file").string()};
+#ifndef _WIN32
+  // A pipe nobody writes to must not hang the lookup.
+  const auto fifo = (dir / "vek-version-fifo").string();
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  noVersion.push_back(fifo);
+#endif
+  for (const std::string& path : noVersion) {
     try {
       GetFileVersion(path);
       ADD_FAILURE() << path;
@@ -55,6 +69,9 @@ TEST(GetFileVersion, FindsTheMarkedBlockOrSaysWhichFileHasNone) {
   }
   std::filesystem::remove(with);
   std::filesystem::remove(without);
+#ifndef _WIN32
+  std::filesystem::remove(fifo);
+#endif
 }
 
 TEST(GetFileVersion, ReadsTheBlockAProgramCarries) {
