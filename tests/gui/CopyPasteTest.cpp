@@ -221,6 +221,21 @@ class CopyPasteTest : public QObject {
     QVERIFY(m.Dialogs.Errors().isEmpty());
   }
 
+  void playersCopiedBeforeTheEditorStartedCanBePasted() {
+    {
+      Main earlier;
+      RosterWindow* form = earlier.Open(WriteDemoFile(earlier.Dir));
+      Select(form, Players(form, {3}));
+      earlier.Action("CopyPlayerAction")->trigger();
+    }
+    // A new main window, as at a start with players on the clipboard: it
+    // learns what the clipboard holds once its event loop runs.
+    qvl::test::EditorSession m;
+    RosterWindow* form = m.Open(WriteDemoFile(m.Dir));
+    Select(form, Players(form, {6}));
+    QTRY_VERIFY(m.Action("PastePlayerAction")->isEnabled());
+  }
+
   void importPlayerAppliesAPlayerFileAsAPaste() {
     Main m;
     RosterWindow* form = m.Open(WriteDemoFile(m.Dir));
