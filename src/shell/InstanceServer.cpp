@@ -1,15 +1,20 @@
 #include "shell/InstanceServer.h"
 
 #include <QDeadlineTimer>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QTimer>
 #include <QtEndian>
+#include <algorithm>
 
-#ifdef Q_OS_WIN
+#ifdef _WIN32
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QRegularExpression>
 #else
+#include <QSocketNotifier>
+#include <cerrno>
 #include <unistd.h>
+
+#include "shell/LocalSocket.h"
 #endif
 
 namespace qvlgui {
@@ -25,6 +30,10 @@ constexpr char kTaken = 'K';
 // No launch hands over more than its command line holds; anything larger
 // is not one of ours.
 constexpr quint32 kMaxNamesSize = 4u << 20;
+// A launch writes its message at once; a connection still without a whole
+// message after this long is not a launch of ours, or a stuck one, and is
+// dropped rather than held on to.
+constexpr int kStalledAfterMs = 3000;
 
 QByteArray Message(const QStringList& fileNames) {
   QByteArray names;
@@ -36,10 +45,84 @@ QByteArray Message(const QStringList& fileNames) {
   return message + names;
 }
 
+// The size of the names that follow a message's header, or -1 when the
+// header is not one of ours.
+qint64 NamesSize(const QByteArray& header) {
+  const quint32 size = qFromBigEndian<quint32>(header.constData() + 4);
+  if (!header.startsWith(QByteArray(kMarker, sizeof kMarker)) || size > kMaxNamesSize) return -1;
+  return size;
+}
+
+QStringList FileNames(const QByteArray& names) {
+  QStringList fileNames;
+  for (const QByteArray& name : names.split('\0'))
+    if (!name.isEmpty()) fileNames.append(QString::fromUtf8(name));
+  return fileNames;
+}
+
+#ifndef _WIN32
+
+// One launch's connection: read as its bytes come until the message is
+// whole, then answered and closed. Dropped when the message is not one of
+// ours, the launch goes away first, or it takes too long.
+class LaunchConnection : public QObject {
+ public:
+  LaunchConnection(localsocket::Socket socket, std::function<void(const QStringList&)> taken, QObject* parent)
+      : QObject(parent),
+        FSocket(std::move(socket)),
+        FNotifier(FSocket.Fd(), QSocketNotifier::Read),
+        FTaken(std::move(taken)) {
+    connect(&FNotifier, &QSocketNotifier::activated, this, &LaunchConnection::Read);
+    QTimer::singleShot(kStalledAfterMs, this, &LaunchConnection::Drop);
+  }
+
+  void Read() {
+    char chunk[16384];
+    for (;;) {
+      const qsizetype missing = FExpected - FBuffer.size();
+      const auto wanted = static_cast<std::size_t>(std::min<qsizetype>(missing, sizeof chunk));
+      const std::ptrdiff_t received = localsocket::ReceiveSome(FSocket.Fd(), chunk, wanted);
+      if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // the rest comes later
+      // An error, or the launch ended before its message was whole.
+      if (received <= 0) return Drop();
+      FBuffer.append(chunk, received);
+      if (FBuffer.size() == kHeaderSize) {
+        const qint64 namesSize = NamesSize(FBuffer);
+        if (namesSize < 0) return Drop();
+        FExpected = kHeaderSize + namesSize;
+      }
+      if (FBuffer.size() == FExpected) return Answer();
+    }
+  }
+
+ private:
+  void Answer() {
+    FNotifier.setEnabled(false);
+    // A launch that is gone when answered has given up waiting and starts
+    // on its own: its files are not opened here too.
+    if (localsocket::SendAll(FSocket.Fd(), &kTaken, 1, QDeadlineTimer(0))) FTaken(FileNames(FBuffer.mid(kHeaderSize)));
+    deleteLater();
+  }
+
+  void Drop() {
+    FNotifier.setEnabled(false);
+    deleteLater();
+  }
+
+  localsocket::Socket FSocket;
+  // Declared after FSocket: gone before the descriptor it watches closes.
+  QSocketNotifier FNotifier;
+  std::function<void(const QStringList&)> FTaken;
+  QByteArray FBuffer;
+  qint64 FExpected = kHeaderSize;
+};
+
+#endif
+
 }  // namespace
 
 QString InstanceServerName() {
-#ifdef Q_OS_WIN
+#ifdef _WIN32
   // Pipe names are shared by every session of the machine.
   QString user = qEnvironmentVariable("USERNAME");
   user.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
@@ -48,6 +131,12 @@ QString InstanceServerName() {
   return QStringLiteral("QuorvaleEditor-%1").arg(::getuid());
 #endif
 }
+
+void InstanceServer::Take(const QStringList& fileNames) {
+  QTimer::singleShot(0, this, [this, fileNames] { FReceived(fileNames); });
+}
+
+#ifdef _WIN32
 
 bool HandOverToRunningEditor(const QString& serverName, const QStringList& fileNames, int timeoutMs) {
   const QDeadlineTimer deadline(timeoutMs);
@@ -66,7 +155,7 @@ bool HandOverToRunningEditor(const QString& serverName, const QStringList& fileN
 }
 
 InstanceServer::InstanceServer(std::function<void(const QStringList&)> received, QObject* parent)
-    : QObject(parent), FServer(new QLocalServer(this)), FReceived(std::move(received)) {
+    : QObject(parent), FReceived(std::move(received)), FServer(new QLocalServer(this)) {
   // Files are only taken from launches by the same user.
   FServer->setSocketOptions(QLocalServer::UserAccessOption);
   connect(FServer, &QLocalServer::newConnection, this, &InstanceServer::Accept);
@@ -82,8 +171,7 @@ bool InstanceServer::Listen(const QString& serverName) {
     probe.connectToServer(serverName);
     if (probe.waitForConnected(1000)) return false;
   }
-  // Nobody answers: what has the name is the socket of an editor that
-  // crashed or was killed, and it would stop listen on some systems.
+  // Nobody answers: what has the name is left over and would stop listen.
   QLocalServer::removeServer(serverName);
   return FServer->listen(serverName);
 }
@@ -94,30 +182,77 @@ void InstanceServer::Accept() {
   while (QLocalSocket* socket = FServer->nextPendingConnection()) {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
+    QTimer::singleShot(kStalledAfterMs, socket, &QLocalSocket::abort);
     Read(socket);
   }
 }
 
 void InstanceServer::Read(QLocalSocket* socket) {
   if (socket->bytesAvailable() < kHeaderSize) return;
-  const QByteArray header = socket->peek(kHeaderSize);
-  const quint32 size = qFromBigEndian<quint32>(header.constData() + 4);
-  if (!header.startsWith(QByteArray(kMarker, sizeof kMarker)) || size > kMaxNamesSize) {
+  const qint64 size = NamesSize(socket->peek(kHeaderSize));
+  if (size < 0) {
     socket->abort();
     return;
   }
   if (socket->bytesAvailable() < kHeaderSize + size) return;
   socket->skip(kHeaderSize);
   const QByteArray names = socket->read(size);
-  QStringList fileNames;
-  for (const QByteArray& name : names.split('\0'))
-    if (!name.isEmpty()) fileNames.append(QString::fromUtf8(name));
   disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
   socket->write(&kTaken, 1);
   socket->flush();
-  // The launch is answered first and may end; opening the files can take a
-  // while and ask the user things.
-  QTimer::singleShot(0, this, [this, fileNames] { FReceived(fileNames); });
+  Take(FileNames(names));
 }
+
+#else
+
+bool HandOverToRunningEditor(const QString& serverName, const QStringList& fileNames, int timeoutMs) {
+  const QDeadlineTimer deadline(timeoutMs);
+  const localsocket::Socket socket = localsocket::ConnectTo(localsocket::SocketPath(serverName), deadline);
+  if (!socket) return false;
+  const QByteArray message = Message(fileNames);
+  if (!localsocket::SendAll(socket.Fd(), message.constData(), static_cast<std::size_t>(message.size()), deadline))
+    return false;
+  // Only the answer tells that an editor took the files: a socket nobody
+  // serves any more may still accept a connection.
+  return localsocket::ReceiveByte(socket.Fd(), deadline) == kTaken;
+}
+
+InstanceServer::InstanceServer(std::function<void(const QStringList&)> received, QObject* parent)
+    : QObject(parent), FReceived(std::move(received)) {}
+
+InstanceServer::~InstanceServer() = default;
+
+bool InstanceServer::Listen(const QString& serverName) {
+  if (FListener) return false;
+  // Made for this user only, and only if no editor answers at the name.
+  FListener = localsocket::Listener::Open(localsocket::SocketPath(serverName));
+  if (!FListener) return false;
+  FNotifier = std::make_unique<QSocketNotifier>(FListener->Fd(), QSocketNotifier::Read);
+  connect(FNotifier.get(), &QSocketNotifier::activated, this, &InstanceServer::Accept);
+  return true;
+}
+
+bool InstanceServer::IsListening() const { return FListener != nullptr; }
+
+void InstanceServer::Accept() {
+  for (;;) {
+    localsocket::Socket socket = FListener->Accept();
+    if (!socket) {
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+      // Out of descriptors or the like: the waiting launch stays queued,
+      // and listening pauses a moment instead of spinning on it.
+      FNotifier->setEnabled(false);
+      QTimer::singleShot(100, this, [this] { FNotifier->setEnabled(true); });
+      return;
+    }
+    // Files are only taken from launches by the same user.
+    if (!localsocket::PeerIsThisUser(socket.Fd())) continue;
+    auto* launch =
+        new LaunchConnection(std::move(socket), [this](const QStringList& fileNames) { Take(fileNames); }, this);
+    launch->Read();
+  }
+}
+
+#endif
 
 }  // namespace qvlgui

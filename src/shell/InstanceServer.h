@@ -7,9 +7,17 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
+#ifdef _WIN32
 class QLocalServer;
 class QLocalSocket;
+#else
+class QSocketNotifier;
+namespace qvlgui::localsocket {
+class Listener;
+}
+#endif
 
 namespace qvlgui {
 
@@ -44,10 +52,21 @@ class InstanceServer : public QObject {
 
  private:
   void Accept();
+  // Passes an answered launch's files on, from a later turn of the event
+  // loop: the launch may end meanwhile, and opening the files can take a
+  // while and ask the user things.
+  void Take(const QStringList& fileNames);
+
+  std::function<void(const QStringList&)> FReceived;
+#ifdef _WIN32
   void Read(QLocalSocket* socket);
 
   QLocalServer* FServer = nullptr;
-  std::function<void(const QStringList&)> FReceived;
+#else
+  std::unique_ptr<localsocket::Listener> FListener;
+  // Declared after FListener: gone before the descriptor it watches closes.
+  std::unique_ptr<QSocketNotifier> FNotifier;
+#endif
 };
 
 }  // namespace qvlgui
