@@ -10,9 +10,21 @@
 
 #include <xlsxwriter.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <system_error>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 #include "data/Errors.h"
 #include "data/FileIO.h"
@@ -20,6 +32,75 @@
 namespace qvl {
 
 namespace {
+
+// The functions of libxlsxwriter this writer calls, typed from its header so
+// that a changed signature fails to build rather than to run.
+#define QVL_XLSX_FUNCTIONS(X)                                                                             \
+  X(workbook_new_opt) X(workbook_add_worksheet) X(workbook_add_format) X(workbook_set_properties)        \
+  X(workbook_close) X(format_set_bold) X(format_set_align) X(format_set_pattern) X(format_set_bg_color) \
+  X(worksheet_set_column_pixels_opt) X(worksheet_write_number) X(worksheet_write_string)                \
+  X(worksheet_write_blank) X(worksheet_merge_range) X(worksheet_freeze_panes) X(lxw_strerror)
+
+struct XlsxLibrary {
+#define QVL_XLSX_MEMBER(name) decltype(&::name) name = nullptr;
+  QVL_XLSX_FUNCTIONS(QVL_XLSX_MEMBER)
+#undef QVL_XLSX_MEMBER
+};
+
+#ifdef _WIN32
+std::string LastSystemError() {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      GetLastError(), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::u16string reason(text, text + length);
+  LocalFree(text);
+  while (!reason.empty() && (reason.back() == u'\n' || reason.back() == u'\r' || reason.back() == u'.'))
+    reason.pop_back();
+  return reason.empty() ? "unknown reason" : Utf16ToUtf8(reason);
+}
+#endif
+
+// Loads the library and every function, or raises with the loader's reason.
+XlsxLibrary LoadXlsxLibrary() {
+  std::string name = QVL_XLSXWRITER_SONAME;
+  if (const char* other = std::getenv("QVL_XLSXWRITER_LIBRARY"); other && *other) name = other;
+  const auto fail = [&](const std::string& reason) {
+    return std::runtime_error("The .xlsx export needs " + name + ", which cannot be loaded: " + reason + ".");
+  };
+  XlsxLibrary library;
+  // Never unloaded: the process keeps it for its further exports.
+#ifdef _WIN32
+  const HMODULE module = LoadLibraryW(PathFromUtf8(name).c_str());
+  if (!module) throw fail(LastSystemError());
+  // Through void (*)(), the type that stands for any function, since
+  // FARPROC's own signature matches none of them.
+#define QVL_XLSX_RESOLVE(function)                                                                          \
+  library.function = reinterpret_cast<decltype(library.function)>(                                         \
+      reinterpret_cast<void (*)()>(GetProcAddress(module, #function)));                                    \
+  if (!library.function) throw fail(#function + std::string(" is missing: ") + LastSystemError());
+#else
+  void* module = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!module) throw fail(dlerror());
+#define QVL_XLSX_RESOLVE(function)                                                                        \
+  library.function = reinterpret_cast<decltype(library.function)>(dlsym(module, #function));             \
+  if (!library.function) throw fail(#function + std::string(" is missing"));
+#endif
+  QVL_XLSX_FUNCTIONS(QVL_XLSX_RESOLVE)
+#undef QVL_XLSX_RESOLVE
+  return library;
+}
+
+// The library, loaded on the first export rather than at every start (few
+// sessions export a workbook). A failed load is tried again by the next
+// export, so that installing the library needs no restart.
+const XlsxLibrary& Xlsx() {
+  static std::mutex mutex;
+  static std::optional<XlsxLibrary> library;
+  const std::lock_guard lock(mutex);
+  if (!library) library = LoadXlsxLibrary();
+  return *library;
+}
 
 void CheckLimits(const XlsSheet& sheet) {
   if (sheet.Name.empty() || sheet.Name.size() > kXlsMaxSheetNameLength || XlsSheetName(sheet.Name) != sheet.Name)
@@ -72,22 +153,23 @@ class ScratchFolder {
   std::filesystem::path FPath;
 };
 
-void Check(lxw_error error) {
-  if (error != LXW_NO_ERROR) throw std::runtime_error(std::string("The workbook cannot be written: ") + lxw_strerror(error));
+void Check(const XlsxLibrary& x, lxw_error error) {
+  if (error != LXW_NO_ERROR)
+    throw std::runtime_error(std::string("The workbook cannot be written: ") + x.lxw_strerror(error));
 }
 
-void WriteSheet(lxw_workbook* book, const XlsSheet& sheet) {
+void WriteSheet(const XlsxLibrary& x, lxw_workbook* book, const XlsSheet& sheet) {
   const std::string name = Utf16ToUtf8(sheet.Name);
-  lxw_worksheet* worksheet = workbook_add_worksheet(book, name.c_str());
+  lxw_worksheet* worksheet = x.workbook_add_worksheet(book, name.c_str());
   if (!worksheet) throw std::runtime_error("The workbook cannot be written: the worksheet was refused.");
 
   // The header as the .xls writer draws it: bold and centred on a grey ground.
-  lxw_format* header = workbook_add_format(book);
-  format_set_bold(header);
-  format_set_align(header, LXW_ALIGN_CENTER);
-  format_set_align(header, LXW_ALIGN_VERTICAL_CENTER);
-  format_set_pattern(header, LXW_PATTERN_SOLID);
-  format_set_bg_color(header, 0xC0C0C0);
+  lxw_format* header = x.workbook_add_format(book);
+  x.format_set_bold(header);
+  x.format_set_align(header, LXW_ALIGN_CENTER);
+  x.format_set_align(header, LXW_ALIGN_VERTICAL_CENTER);
+  x.format_set_pattern(header, LXW_PATTERN_SOLID);
+  x.format_set_bg_color(header, 0xC0C0C0);
 
   for (size_t c = 0; c < sheet.ColumnWidths.size(); ++c) {
     const int pixels = sheet.ColumnWidths[c];
@@ -95,7 +177,8 @@ void WriteSheet(lxw_workbook* book, const XlsSheet& sheet) {
     lxw_row_col_options hidden{};
     hidden.hidden = pixels == 0 ? LXW_TRUE : LXW_FALSE;
     const auto column = static_cast<lxw_col_t>(c);
-    Check(worksheet_set_column_pixels_opt(worksheet, column, column, static_cast<uint32_t>(pixels), nullptr, &hidden));
+    Check(x, x.worksheet_set_column_pixels_opt(worksheet, column, column, static_cast<uint32_t>(pixels), nullptr,
+                                               &hidden));
   }
 
   for (size_t r = 0; r < sheet.Rows.size(); ++r) {
@@ -106,11 +189,11 @@ void WriteSheet(lxw_workbook* book, const XlsSheet& sheet) {
       const auto column = static_cast<lxw_col_t>(c);
       const XlsValue& value = sheet.Rows[r][c];
       if (const auto* number = std::get_if<double>(&value)) {
-        Check(worksheet_write_number(worksheet, row, column, *number, format));
+        Check(x, x.worksheet_write_number(worksheet, row, column, *number, format));
       } else if (const auto* text = std::get_if<std::u16string>(&value); text && !text->empty()) {
-        Check(worksheet_write_string(worksheet, row, column, Utf16ToUtf8(*text).c_str(), format));
+        Check(x, x.worksheet_write_string(worksheet, row, column, Utf16ToUtf8(*text).c_str(), format));
       } else if (inHeader) {
-        Check(worksheet_write_blank(worksheet, row, column, format));
+        Check(x, x.worksheet_write_blank(worksheet, row, column, format));
       }
     }
   }
@@ -123,12 +206,13 @@ void WriteSheet(lxw_workbook* book, const XlsSheet& sheet) {
     if (r < sheet.Rows.size() && c < sheet.Rows[r].size())
       if (const auto* first = std::get_if<std::u16string>(&sheet.Rows[r][c])) text = Utf16ToUtf8(*first);
     const bool inHeader = range.FirstRow < sheet.HeaderRows;
-    Check(worksheet_merge_range(worksheet, static_cast<lxw_row_t>(range.FirstRow),
-                                static_cast<lxw_col_t>(range.FirstColumn), static_cast<lxw_row_t>(range.LastRow),
-                                static_cast<lxw_col_t>(range.LastColumn), text.c_str(), inHeader ? header : nullptr));
+    Check(x, x.worksheet_merge_range(worksheet, static_cast<lxw_row_t>(range.FirstRow),
+                                     static_cast<lxw_col_t>(range.FirstColumn), static_cast<lxw_row_t>(range.LastRow),
+                                     static_cast<lxw_col_t>(range.LastColumn), text.c_str(),
+                                     inHeader ? header : nullptr));
   }
 
-  if (sheet.HeaderRows > 0) worksheet_freeze_panes(worksheet, static_cast<lxw_row_t>(sheet.HeaderRows), 0);
+  if (sheet.HeaderRows > 0) x.worksheet_freeze_panes(worksheet, static_cast<lxw_row_t>(sheet.HeaderRows), 0);
 }
 
 }  // namespace
@@ -137,23 +221,24 @@ bool XlsxWriterAvailable() { return true; }
 
 std::vector<uint8_t> BuildXlsxFile(const XlsSheet& sheet) {
   CheckLimits(sheet);
+  const XlsxLibrary& x = Xlsx();
   const ScratchFolder scratch;
   const std::string path = Utf8FromPath(scratch.Path() / "book.xlsx");
   std::string scratchPath = Utf8FromPath(scratch.Path());
   lxw_workbook_options options{};
   options.tmpdir = scratchPath.data();
-  lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
+  lxw_workbook* book = x.workbook_new_opt(path.c_str(), &options);
   if (!book) throw std::runtime_error("The workbook cannot be written: libxlsxwriter could not start one.");
   lxw_doc_properties properties{};
   properties.created = kXlsxCreationTime;
   try {
-    Check(workbook_set_properties(book, &properties));
-    WriteSheet(book, sheet);
+    Check(x, x.workbook_set_properties(book, &properties));
+    WriteSheet(x, book, sheet);
   } catch (...) {
-    workbook_close(book);
+    x.workbook_close(book);
     throw;
   }
-  Check(workbook_close(book));
+  Check(x, x.workbook_close(book));
   return ReadWholeFile(path);
 }
 

@@ -4,7 +4,13 @@
 // frozen, merged ranges and column widths as the sheet gives them.
 //
 // The library is optional at build time (QVL_XLSX); without it
-// XlsxWriterAvailable() is false and BuildXlsxFile raises.
+// XlsxWriterAvailable() is false and BuildXlsxFile raises. Nothing links it:
+// the first BuildXlsxFile loads it by the name configure read from the
+// library it found (libxlsxwriter.so.4 on Debian), so that a start of the
+// editor or qvl does not pay for it and what it needs (OpenSSL's libcrypto).
+// Until a load succeeds, the environment variable QVL_XLSXWRITER_LIBRARY,
+// when set, names another library to load instead; the tests use it to see
+// what a user is told when the library cannot be loaded.
 #pragma once
 
 #include <cstdint>
@@ -24,14 +30,16 @@ inline constexpr int kXlsxMaxColumns = 16384;
 // bytes: an export can be compared, hashed and kept under version control.
 inline constexpr std::time_t kXlsxCreationTime = 946684800;
 
-// Whether this build can write .xlsx files.
+// Whether this build can write .xlsx files. Known when building: it does
+// not load the library, so the editor may ask at start.
 bool XlsxWriterAvailable();
 
 // The whole .xlsx file. Raises std::length_error, with a sentence fit for
 // the user, when the sheet passes a limit of the format (rows, columns,
 // kXlsMaxTextLength characters in a cell), std::invalid_argument for an
 // invalid sheet name, std::runtime_error with the library's reason when
-// writing fails (its scratch files go to the system's temporary folder),
+// writing fails (its scratch files go to the system's temporary folder) and
+// with the library's name and the loader's reason when it cannot be loaded,
 // and std::logic_error in a build without .xlsx support.
 std::vector<uint8_t> BuildXlsxFile(const XlsSheet& sheet);
 

@@ -16,6 +16,7 @@
 #include "cli/QvlRun.h"
 #include "data/RecordLayout.h"
 #include "data/XlsxWriter.h"
+#include "support/ChildProcess.h"
 #include "support/ReadBack.h"
 #include "support/SaveFixture.h"
 
@@ -244,6 +245,62 @@ TEST_F(CliTable, XlsxExportHoldsEveryPlayerAndRefusesTheSaveAsOutput) {
   r = Qvl({"export", Save, Save, "--format", "xlsx"});
   EXPECT_EQ(r.Code, 2);
   EXPECT_TRUE(ReadBytes(Save) == Original);
+}
+
+// Sets an environment variable for the child processes started while it
+// lives, and removes it again.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::string& value) : FName(name) {
+#ifdef _WIN32
+    _putenv_s(name, value.c_str());
+#else
+    setenv(name, value.c_str(), 1);
+#endif
+  }
+  ~ScopedEnvironment() {
+#ifdef _WIN32
+    _putenv_s(FName, "");
+#else
+    unsetenv(FName);
+#endif
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  const char* FName;
+};
+
+// libxlsxwriter is loaded on the first export; when that fails (removed
+// after the build, or a library without its functions), the user reads
+// which library is needed and why it did not load, and no file appears.
+// A separate qvl, since a process loads the library once.
+TEST_F(CliTable, XlsxExportSaysWhyItsLibraryCannotBeLoaded) {
+  if (!XlsxWriterAvailable()) GTEST_SKIP() << "this build has no .xlsx export (QVL_XLSX=OFF)";
+  struct Case {
+    std::string Library;
+    std::string Reason;  // part of the loader's reason, where it is known
+  };
+  std::vector<Case> cases = {{"libqvl-no-such-library.so.4", ""}};
+#ifdef __linux__
+  cases[0].Reason = "cannot open shared object file";
+  cases.push_back({"libc.so.6", "workbook_new_opt is missing"});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Library);
+    const std::string book = (Dir / "out.xlsx").string();
+    const ScopedEnvironment library("QVL_XLSXWRITER_LIBRARY", c.Library);
+    const auto r = test::RunProgram(test::QvlProgram(), {"export", Save, book, "--format", "xlsx"});
+    EXPECT_EQ(r.Code, 1);
+    const std::string start = "qvl: " + book + ": The .xlsx export needs " + c.Library + ", which cannot be loaded: ";
+    ASSERT_EQ(r.Err.rfind(start, 0), 0u) << r.Err;
+    const std::string reason = r.Err.substr(start.size());
+    EXPECT_GT(reason.size(), 2u) << "the loader's reason";
+    EXPECT_TRUE(reason.ends_with(".\n")) << r.Err;
+    EXPECT_NE(reason.find(c.Reason), std::string::npos) << r.Err;
+    EXPECT_FALSE(std::filesystem::exists(book));
+  }
 }
 
 // LibreOffice Calc, where installed (scripts/install.sh --tests installs it).
