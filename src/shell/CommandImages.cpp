@@ -37,8 +37,8 @@ class DrawnIconEngine : public QIconEngine {
  public:
   DrawnIconEngine(Drawing draw, QList<QSize> sizes) : FDraw(std::move(draw)), FSizes(std::move(sizes)) {}
 
-  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
-    const QSize pixels(qRound(size.width() * scale), qRound(size.height() * scale));
+  // Qt asks in device pixels: size is already the shown size times scale.
+  QPixmap scaledPixmap(const QSize& pixels, QIcon::Mode mode, QIcon::State, qreal scale) override {
     if (pixels.isEmpty()) return {};
     const QString key = QStringLiteral("%1x%2/%3").arg(pixels.width()).arg(pixels.height()).arg(int(mode));
     if (const auto kept = FDrawn.constFind(key); kept != FDrawn.constEnd()) return *kept;
@@ -64,7 +64,7 @@ class DrawnIconEngine : public QIconEngine {
   }
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    painter->drawPixmap(rect, scaledPixmap(rect.size(), mode, state, scale));
+    painter->drawPixmap(rect, scaledPixmap(rect.size() * scale, mode, state, scale));
   }
   QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
   QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return FSizes; }

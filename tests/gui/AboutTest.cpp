@@ -82,6 +82,10 @@ void AboutTest::imageListHasThirtyPicturesAndNothingBeyond() {
       for (int x = 0; x < image.width() && !painted; ++x) painted = qAlpha(image.pixel(x, y)) > 0;
     QVERIFY2(painted, qPrintable(QString::number(index)));
   }
+  // On a doubled screen a picture is drawn at twice its size, not four times.
+  const QPixmap doubled = images.Image(CommandImages::iiOpen).pixmap(QSize(16, 16), 2.0);
+  QCOMPARE(doubled.size(), QSize(32, 32));
+  QCOMPARE(doubled.devicePixelRatio(), 2.0);
   QVERIFY(images.Image(CommandImages::iiExit).isNull());
   QVERIFY(images.Image(30).isNull());
   QVERIFY(images.Image(-1).isNull());
