@@ -16,6 +16,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Options.h"
 #include "shell/DonationWindow.h"
+#include "util/DeferredIconStyle.h"
 #include "util/VersionBlock.h"
 
 QVL_VERSION_BLOCK(QVL_VERSION_MAJOR, QVL_VERSION_MINOR, QVL_VERSION_PATCH, QVL_VERSION_TWEAK)
@@ -52,6 +53,7 @@ int main(int argc, char* argv[]) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvale Editor"));
+  QApplication::setStyle(new util::DeferredIconStyle);
 
   // Relative names mean this launch's working folder, which a running
   // editor does not share.
