@@ -9,6 +9,7 @@
 #include <QStaticText>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
+#include <QtMath>
 #include <utility>
 
 #include "grid/GridHeader.h"
@@ -26,14 +27,26 @@ class RowDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
 
+  // The view asks for every column of the first row to learn the row
+  // height, so a cell's size comes from the text kept for painting it and
+  // the line height is worked out once per font and style.
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    QStyleOptionViewItem line(option);
-    line.text = QStringLiteral("Xy");
-    line.features |= QStyleOptionViewItem::HasDisplay;
-    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-    size.setHeight(style->sizeFromContents(QStyle::CT_ItemViewItem, &line, QSize(), option.widget).height());
-    return size;
+    const QWidget* widget = option.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    if (option.font != FLineFont || style != FLineStyle) {
+      QStyleOptionViewItem line(option);
+      line.text = QStringLiteral("Xy");
+      line.features = QStyleOptionViewItem::HasDisplay;
+      line.index = QModelIndex();
+      FLineHeight = style->sizeFromContents(QStyle::CT_ItemViewItem, &line, QSize(), widget).height();
+      FLineFont = option.font;
+      FLineStyle = style;
+    }
+    // Cells hold plain text only, as painted below.
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const int textWidth = text.isEmpty() ? 0 : qCeil(LaidOut(text, option.font).size().width());
+    return {textWidth + 2 * margin, FLineHeight};
   }
 
   // A grid cell holds one line of text and nothing else, so it is drawn
@@ -110,6 +123,9 @@ class RowDelegate : public QStyledItemDelegate {
 
   mutable QFont FLaidOutFont;
   mutable QHash<QString, QStaticText> FLaidOut;
+  mutable QFont FLineFont;
+  mutable const QStyle* FLineStyle = nullptr;
+  mutable int FLineHeight = 0;
 };
 
 bool MovesTheRow(int key) {
