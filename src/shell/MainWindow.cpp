@@ -23,6 +23,7 @@
 #include <QToolBar>
 #include <QUndoStack>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -320,21 +321,9 @@ void MainWindow::CreatePlayerActions() {
   SetExecute(FEditPlayerAction, [this] { ActiveRosterForm()->EditPlayers(); });
   SetExecute(FGlobalEditPlayerAction, [this] { ActiveRosterForm()->GlobalEditSelected(); });
 
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  const auto holdsPlayers = [clipboard] {
-    const QMimeData* mime = clipboard->mimeData();
-    return mime && mime->hasFormat(CopiedPlayersMimeType());
-  };
-  const auto recheck = [this, holdsPlayers] {
-    FClipboardHoldsPlayers = holdsPlayers();
-    UpdateActions();
-  };
-  connect(clipboard, &QClipboard::dataChanged, this, recheck);
-  // Asking the window system what the clipboard holds waits for the
-  // program that owns it, a noticeable part of the start and longer when
-  // that program is slow: asked as soon as the event loop runs, once the
-  // window has shown.
-  QTimer::singleShot(0, this, recheck);
+  // What the clipboard holds is first asked once the window has been
+  // painted (see showEvent), then whenever it changes.
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::ReadClipboard);
   SetUpdate(FCopyPlayerAction, [this] { return EditPlayerActionUpdate(); });
   SetUpdate(FPastePlayerAction, [this] { return FClipboardHoldsPlayers && EditPlayerActionUpdate(); });
   SetExecute(FCopyPlayerAction, [this] { ActiveRosterForm()->CopyPlayers(); });
@@ -858,6 +847,33 @@ void MainWindow::TileSubWindows(bool horizontal) {
 void MainWindow::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) util::FitToScreen(this, util::ScreenPlacement::Kept);
   QMainWindow::showEvent(event);
+  if (!FShownBefore) {
+    FShownBefore = true;
+    // Asking the window system what the clipboard holds waits for the
+    // program that owns it and loads Qt's image format plugins: a
+    // noticeable part of the start, and longer when that program is slow.
+    // It is asked right after the window's first paint.
+    if (QWindow* window = windowHandle())
+      window->installEventFilter(this);
+    else
+      QTimer::singleShot(0, this, &MainWindow::ReadClipboard);
+  }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The window paints while it handles its first exposure; what is queued
+  // now runs after that.
+  if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+    windowHandle()->removeEventFilter(this);
+    QTimer::singleShot(0, this, &MainWindow::ReadClipboard);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::ReadClipboard() {
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  FClipboardHoldsPlayers = mime && mime->hasFormat(CopiedPlayersMimeType());
+  UpdateActions();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

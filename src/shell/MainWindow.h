@@ -131,11 +131,14 @@ class MainWindow : public QMainWindow {
   // Keeps the window wholly on the screen it opens on, however small the
   // screen or large the scale.
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
   void FormCreate();
+  // Learns whether the clipboard holds copied players, for Paste Player.
+  void ReadClipboard();
   // The operations of Open, Options... and About... The Open dialog starts
   // in folder, or when that is empty in the folder of the file last opened
   // (kept in the options), or on the first run in the user's documents.
@@ -232,6 +235,7 @@ class MainWindow : public QMainWindow {
   // Whether the clipboard holds copied players (what Paste Player needs),
   // kept as the clipboard changes rather than asked at every update.
   bool FClipboardHoldsPlayers = false;
+  bool FShownBefore = false;
   InstanceServer* FInstanceServer = nullptr;
   const CommandImages* FImages = nullptr;
   QPointer<DonationWindow> FDonationWindow;
