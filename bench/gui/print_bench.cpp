@@ -33,8 +33,10 @@ void BM_PrintDemoRosterToPdf(benchmark::State& state) {
   for (auto _ : state) {
     qvlgui::GridPrinter printer(qvlgui::ViewContent(grid), QStringLiteral("demo.ros"));
     printer.SetWideColumns(static_cast<qvlgui::WideColumns>(state.range(0)));
+    // As the printing module sets up its PDF printer.
     QPrinter target(QPrinter::HighResolution);
-    qvlgui::GridPrinter::SetUpPrinter(target);
+    target.setPageOrientation(QPageLayout::Landscape);
+    target.setDocName(QStringLiteral("Players"));
     target.setOutputFormat(QPrinter::PdfFormat);
     target.setOutputFileName(pdf);
     printer.Print(target);

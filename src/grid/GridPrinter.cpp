@@ -1,13 +1,9 @@
 #include "grid/GridPrinter.h"
 
-#include <QComboBox>
 #include <QFontMetricsF>
 #include <QLocale>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
-#include <QToolBar>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -96,15 +92,13 @@ GridPrinter::GridPrinter(GridContent content, QString fileName, QDateTime printe
   FBoldFont.setBold(true);
 }
 
-void GridPrinter::SetUpPrinter(QPrinter& printer) {
-  printer.setPageOrientation(QPageLayout::Landscape);
-  printer.setDocName(QStringLiteral("Players"));
-}
-
-GridPrinter::Units GridPrinter::UnitsFor(const QPrinter& printer) const {
+GridPrinter::Units GridPrinter::UnitsFor(const QPagedPaintDevice& device) const {
   Units units;
-  units.DevicePerUnit = printer.resolution() / 96.0;
-  const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+  // For a printer these are its resolution and its page rectangle in
+  // device pixels, the margins taken off.
+  const int resolution = device.logicalDpiX();
+  units.DevicePerUnit = resolution / 96.0;
+  const QRectF page = device.pageLayout().paintRectPixels(resolution);
   units.PageWidth = page.width() / units.DevicePerUnit;
   units.PageHeight = page.height() / units.DevicePerUnit;
   const double line = std::ceil(QFontMetricsF(FBoldFont).height()) + 4;
@@ -116,23 +110,22 @@ GridPrinter::Units GridPrinter::UnitsFor(const QPrinter& printer) const {
   return units;
 }
 
-PrintLayout GridPrinter::Layout(const QPrinter& printer) const {
+PrintLayout GridPrinter::Layout(const QPagedPaintDevice& device) const {
   std::vector<double> widths;
   for (const qvl::ExportColumn& column : FContent.Table.Columns) widths.push_back(std::max(0, column.Width));
-  return LayOutPrint(widths, FContent.FixedColumns, static_cast<int>(FContent.Lines.size()), UnitsFor(printer).Metrics, FWide);
+  return LayOutPrint(widths, FContent.FixedColumns, static_cast<int>(FContent.Lines.size()), UnitsFor(device).Metrics, FWide);
 }
 
-void GridPrinter::Print(QPrinter& printer) const {
-  const Units units = UnitsFor(printer);
-  const PrintLayout layout = Layout(printer);
+void GridPrinter::Print(QPagedPaintDevice& device, int fromPage, int toPage) const {
+  const Units units = UnitsFor(device);
+  const PrintLayout layout = Layout(device);
   const int pageCount = static_cast<int>(layout.Pages.size());
-  // A range chosen in the print dialog; 0 and 0 when none was.
-  const int from = printer.fromPage() > 0 ? std::min(printer.fromPage(), pageCount) : 1;
-  const int to = printer.toPage() > 0 ? std::clamp(printer.toPage(), from, pageCount) : pageCount;
+  const int from = fromPage > 0 ? std::min(fromPage, pageCount) : 1;
+  const int to = toPage > 0 ? std::clamp(toPage, from, pageCount) : pageCount;
   QPainter painter;
-  if (!painter.begin(&printer)) throw std::runtime_error("The printer could not be started.");
+  if (!painter.begin(&device)) throw std::runtime_error("The printer could not be started.");
   for (int page = from; page <= to; ++page) {
-    if (page > from) printer.newPage();
+    if (page > from) device.newPage();
     PaintPage(painter, units, layout, page - 1);
   }
   painter.end();
@@ -236,26 +229,6 @@ void GridPrinter::PaintPage(QPainter& painter, const Units& units, const PrintLa
   painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter,
                    QStringLiteral("Page %1 of %2").arg(page + 1).arg(layout.Pages.size()));
   painter.restore();
-}
-
-void GridPrinter::Preview(QWidget* parent, QPrinter& printer) {
-  QPrintPreviewDialog dialog(&printer, parent);
-  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* target) { Print(*target); });
-  auto* wide = new QComboBox(&dialog);
-  wide->setObjectName(QStringLiteral("WideColumnsBox"));
-  wide->addItem(QStringLiteral("Fit Columns to Page Width"), int(wcScaleToFit));
-  wide->addItem(QStringLiteral("Continue Columns on Next Pages"), int(wcContinue));
-  wide->setCurrentIndex(wide->findData(int(FWide)));
-  wide->setToolTip(QStringLiteral("What happens to columns that do not fit the page width"));
-  if (auto* bar = dialog.findChild<QToolBar*>()) {
-    bar->addSeparator();
-    bar->addWidget(wide);
-  }
-  QObject::connect(wide, &QComboBox::currentIndexChanged, &dialog, [this, wide, &dialog] {
-    FWide = static_cast<WideColumns>(wide->currentData().toInt());
-    if (auto* pages = dialog.findChild<QPrintPreviewWidget*>()) pages->updatePreview();
-  });
-  dialog.exec();
 }
 
 }  // namespace qvlgui

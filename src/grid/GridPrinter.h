@@ -1,4 +1,7 @@
-// The grid on paper: print, print preview and PDF of a GridContent.
+// The grid on paper: the pages of a GridContent, painted on any paged
+// device (a printer, the print preview's pages, a PDF file). The printers
+// and their dialogs are the editor's own, in a module loaded on the first
+// print, so that the grid needs Qt Gui alone.
 //
 // Printing goes in two steps. LayOutPrint decides which lines and columns
 // go on which page and how far the grid shrinks, from widths and heights
@@ -14,9 +17,8 @@
 
 #include "grid/GridContent.h"
 
+class QPagedPaintDevice;
 class QPainter;
-class QPrinter;
-class QWidget;
 
 namespace qvlgui {
 
@@ -64,22 +66,17 @@ class GridPrinter {
   void SetWideColumns(WideColumns wide) { FWide = wide; }
   WideColumns Wide() const { return FWide; }
 
-  // A printer set up for the grid: landscape, high resolution.
-  static void SetUpPrinter(QPrinter& printer);
-
-  // The pages for printer's page size.
-  PrintLayout Layout(const QPrinter& printer) const;
-  // Prints every page on printer (which may be a PDF file). Raises
-  // std::runtime_error when the printer cannot start.
-  void Print(QPrinter& printer) const;
-  // The preview of the pages on printer, with a choice of what happens to
-  // wide grids in its tool bar (Wide() gives the choice afterwards).
-  // Printing from it prints on printer.
-  void Preview(QWidget* parent, QPrinter& printer);
+  // The pages for device's page size.
+  PrintLayout Layout(const QPagedPaintDevice& device) const;
+  // Prints pages fromPage to toPage on device, counted from 1 as the print
+  // dialog gives them (0 and 0: every page); a range beyond the last page
+  // is cut back to it. Raises std::runtime_error when the device cannot
+  // start.
+  void Print(QPagedPaintDevice& device, int fromPage = 0, int toPage = 0) const;
 
  private:
   struct Units;
-  Units UnitsFor(const QPrinter& printer) const;
+  Units UnitsFor(const QPagedPaintDevice& device) const;
   void PaintPage(QPainter& painter, const Units& units, const PrintLayout& layout, int page) const;
 
   GridContent FContent;

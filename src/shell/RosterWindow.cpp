@@ -8,13 +8,12 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLibrary>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -43,6 +42,7 @@
 #include "shell/AttributeChartsWindow.h"
 #include "shell/Options.h"
 #include "shell/PlayerHistory.h"
+#include "shell/PrintingModule.h"
 #include "util/UserDialogs.h"
 
 namespace qvlgui {
@@ -551,28 +551,62 @@ GridPrinter RosterWindow::MakeGridPrinter() const {
   return printer;
 }
 
+// A function of the printing module (shell/PrintingModule.h), which is
+// loaded the first time one is asked for: Qt Print Support, which it links,
+// would otherwise load at every start of the editor although few sessions
+// print. Raises FileError naming the module and the loader's reason when it
+// cannot be loaded.
+static QFunctionPointer PrintingFunction(const char* name) {
+#ifdef _WIN32
+  static const QString path = QString::fromStdString(qvl::PathBesideExecutable({"qvlprinting.dll"}));
+#else
+  static const QString path = QString::fromStdString(qvl::PathBesideExecutable({"qvlprinting.so"}));
+#endif
+  static QLibrary library(path);
+  const QFunctionPointer function = library.resolve(name);
+  if (!function) {
+    const std::string file = path.toStdString();
+    const std::string reason = library.errorString().toStdString();
+    throw qvl::FileError(file, reason, "Cannot load the printing module \"" + file + "\": " + reason);
+  }
+  return function;
+}
+
+// The module hands back what failed as a message rather than letting an
+// exception through; here it is raised again.
+static void RaiseIfFailed(bool done, const QString& error) {
+  if (!done) throw std::runtime_error(error.toStdString());
+}
+
 void RosterWindow::Print() {
   if (!FGameSave) return;
-  QPrinter printer(QPrinter::HighResolution);
-  GridPrinter::SetUpPrinter(printer);
-  QPrintDialog dialog(&printer, this);
-  dialog.setOption(QAbstractPrintDialog::PrintPageRange);
-  if (dialog.exec() != QDialog::Accepted) return;
-  util::WaitCursor wait;
-  MakeGridPrinter().Print(printer);
+  const auto print = reinterpret_cast<QvlPrintFunction>(PrintingFunction("QvlPrint"));
+  const GridPrinter grid = MakeGridPrinter();
+  QString error;
+  const bool done = print(this, [&grid](QPagedPaintDevice& device, int from, int to) {
+    util::WaitCursor wait;
+    grid.Print(device, from, to);
+  }, &error);
+  RaiseIfFailed(done, error);
 }
 
 void RosterWindow::PrintPreview() {
   if (!FGameSave) return;
-  QPrinter printer(QPrinter::HighResolution);
-  GridPrinter::SetUpPrinter(printer);
+  const auto preview = reinterpret_cast<QvlPrintPreviewFunction>(PrintingFunction("QvlPrintPreview"));
   GridPrinter grid = MakeGridPrinter();
-  grid.Preview(this, printer);
+  QString error;
+  const bool done = preview(
+      this, [&grid](QPagedPaintDevice& device, int from, int to) { grid.Print(device, from, to); }, int(grid.Wide()),
+      [&grid](int wide) { grid.SetWideColumns(static_cast<WideColumns>(wide)); }, &error);
   PrintWideColumns() = grid.Wide();
+  RaiseIfFailed(done, error);
 }
 
 void RosterWindow::ExportPdf() {
   if (!FGameSave) return;
+  // Before the file name is asked for, so that nobody names a file that
+  // cannot be written.
+  const auto printPdf = reinterpret_cast<QvlPrintPdfFunction>(PrintingFunction("QvlPrintPdf"));
   const QFileInfo save(QString::fromStdString(FGameSave->FileName));
   util::SaveFileRequest request;
   request.Title = QStringLiteral("Export as PDF");
@@ -589,12 +623,12 @@ void RosterWindow::ExportPdf() {
   // to the chosen name by the same safe write as every other output.
   QTemporaryDir folder;
   if (!folder.isValid()) throw std::runtime_error("There is no temporary folder to print the document in.");
-  QPrinter printer(QPrinter::HighResolution);
-  GridPrinter::SetUpPrinter(printer);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(folder.filePath(QStringLiteral("grid.pdf")));
-  MakeGridPrinter().Print(printer);
-  const std::vector<uint8_t> bytes = qvl::ReadWholeFile(printer.outputFileName().toStdString(), std::numeric_limits<uint64_t>::max());
+  const QString pdf = folder.filePath(QStringLiteral("grid.pdf"));
+  const GridPrinter grid = MakeGridPrinter();
+  QString error;
+  const bool done = printPdf(pdf, [&grid](QPagedPaintDevice& device, int from, int to) { grid.Print(device, from, to); }, &error);
+  RaiseIfFailed(done, error);
+  const std::vector<uint8_t> bytes = qvl::ReadWholeFile(pdf.toStdString(), std::numeric_limits<uint64_t>::max());
   qvl::WriteFileAtomically(fileName.toStdString(), bytes);
   util::Dialogs().ShowMessage(this, QStringLiteral("Export complete"));
 }

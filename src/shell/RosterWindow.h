@@ -142,7 +142,9 @@ class RosterWindow : public QWidget {
   // PrintPreview shows the pages, with the choice whether wide grids shrink
   // to the page width or continue on the pages after, which then holds for
   // every printing of this run; ExportPdf writes the pages to a PDF file the
-  // user names (the chosen name gets the extension ".pdf").
+  // user names (the chosen name gets the extension ".pdf"). The printers and
+  // dialogs are those of the printing module (shell/PrintingModule.h),
+  // loaded on first use: when it cannot be, each raises FileError naming it.
   void Print();
   void PrintPreview();
   void ExportPdf();

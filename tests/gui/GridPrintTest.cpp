@@ -1,20 +1,31 @@
-// Printing the grid: the page layout worked out from widths alone, and the
-// PDF a roster window prints, read back as text with pdftotext.
+// Printing the grid: the page layout worked out from widths alone, the
+// pages painted on a paged device, the PDF a roster window prints (read back
+// as text with pdftotext), and the printing module the editor loads for its
+// printers and dialogs.
 #include <QComboBox>
 #include <QDialog>
+#include <QLibrary>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
 #include <memory>
 #include <set>
+#include <stdexcept>
 
+#include "data/Errors.h"
 #include "data/GridColumns.h"
 #include "grid/GridPrinter.h"
 #include "grid/GridRoles.h"
 #include "grid/PlayerGrid.h"
+#include "shell/PrintingModule.h"
 #include "shell/RosterWindow.h"
 #include "support/DemoFiles.h"
 #include "support/ModalDriver.h"
@@ -93,6 +104,40 @@ void ViewPatterns(const QAbstractItemModel& model, const QModelIndex& parent, QS
 int PageCount(const QString& text) {
   const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Page 1 of (\\d+)")).match(text);
   return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+// The footers' "Page n of m" in the document's order, as "n/m n/m ...".
+QString Footers(const QString& text) {
+  QStringList pages;
+  QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("Page (\\d+) of (\\d+)")).globalMatch(text);
+  while (it.hasNext()) {
+    const QRegularExpressionMatch match = it.next();
+    pages << match.captured(1) + '/' + match.captured(2);
+  }
+  return pages.join(' ');
+}
+
+QString FootersOf(int first, int last, int count) {
+  QStringList pages;
+  for (int page = first; page <= last; ++page) pages << QStringLiteral("%1/%2").arg(page).arg(count);
+  return pages.join(' ');
+}
+
+#ifdef _WIN32
+constexpr const char* kModuleSuffix = ".dll";
+#else
+constexpr const char* kModuleSuffix = ".so";
+#endif
+
+QString ModuleBesideProgram() {
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/qvlprinting") + QLatin1String(kModuleSuffix);
+}
+
+// A few positions in the players' and info columns alone: several pages
+// not shrunk, which pdftotext reads quickly.
+void ShowFewColumns(PlayerGrid& grid) {
+  grid.SetColumnFilter(kPositionItem, {QStringLiteral("QB"), QStringLiteral("K"), QStringLiteral("C"), QStringLiteral("WR")});
+  for (int band = 2; band < qvl::kGridBandCount; ++band) grid.SetBandVisible(band, false);
 }
 
 }  // namespace
@@ -237,6 +282,167 @@ class GridPrintTest : public QObject {
       QVERIFY2(lines[1].contains(QRegularExpression(QStringLiteral("^\\s*First\\s+Last\\s+#\\s"))), qPrintable(lines[1]));
       QVERIFY(pageText.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages)));
     }
+  }
+
+  // The range as the print dialog gives it, on a paged device that is not a
+  // printer; -1 stands for the last page.
+  void printsTheRangeOfPagesAsked_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::newRow("every page") << 0 << 0 << 1 << -1;
+    QTest::newRow("a range") << 2 << 3 << 2 << 3;
+    QTest::newRow("to before from: from alone") << 3 << 1 << 3 << 3;
+    QTest::newRow("to beyond the end") << 2 << 1000 << 2 << -1;
+    QTest::newRow("from beyond the end: the last page") << 1000 << 0 << -1 << -1;
+  }
+  void printsTheRangeOfPagesAsked() {
+    if (!HavePdfToText()) QSKIP("pdftotext is not installed (poppler-utils, which scripts/install.sh --tests installs)");
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    RosterWindow* form = OpenGameSaveForm(Area, Roster);
+    ShowFewColumns(*form->Grid());
+    const GridPrinter grid(ViewContent(*form->Grid()), QStringLiteral("Demo.ROS"));
+    const QString pdf = Folder + QStringLiteral("/Range.pdf");
+    int count = 0;
+    {
+      QPdfWriter writer(pdf);
+      writer.setResolution(300);
+      count = static_cast<int>(grid.Layout(writer).Pages.size());
+      QVERIFY2(count > 3, qPrintable(QString::number(count)));
+      grid.Print(writer, from, to);
+    }
+    QCOMPARE(Footers(PdfText(pdf)), FootersOf(first < 0 ? count : first, last < 0 ? count : last, count));
+  }
+
+  // Print runs the real print dialog of the printing module, printing to a
+  // PDF file, and prints the pages chosen there.
+  void printPrintsThePagesChosenInTheDialog() {
+    if (!HavePdfToText()) QSKIP("pdftotext is not installed (poppler-utils, which scripts/install.sh --tests installs)");
+    ScriptedDialogs dialogs;
+    RosterWindow* form = OpenGameSaveForm(Area, Roster);
+    ShowFewColumns(*form->Grid());
+    const QString pdf = Folder + QStringLiteral("/Printed.pdf");
+    bool driven = false;
+    bool landscape = false;
+    const auto ran = qvl::test::OnNextModal([&](QDialog* dialog) {
+      // Qt's own print dialog on Linux: its last printer writes a PDF file.
+      // Never a real printer, so nothing comes out of one.
+      auto* printDialog = qobject_cast<QPrintDialog*>(dialog);
+      auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+      auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+      auto* range = dialog->findChild<QRadioButton*>(QStringLiteral("printRange"));
+      auto* fromBox = dialog->findChild<QSpinBox*>(QStringLiteral("from"));
+      auto* toBox = dialog->findChild<QSpinBox*>(QStringLiteral("to"));
+      if (printDialog && printers && file && range && fromBox && toBox) {
+        printers->setCurrentIndex(printers->count() - 1);
+        if (file->isEnabled()) {
+          driven = true;
+          landscape = printDialog->printer()->pageLayout().orientation() == QPageLayout::Landscape;
+          file->setText(pdf);
+          range->setChecked(true);
+          fromBox->setValue(2);
+          toBox->setValue(3);
+          dialog->accept();
+          return;
+        }
+      }
+      dialog->reject();
+    });
+    form->Print();
+    QVERIFY(*ran);
+    if (!driven) QSKIP("The print dialog is not Qt's own, or offers no PDF file printer");
+    QVERIFY(landscape);
+    // The whole document, for the page count.
+    dialogs.QueueSaveFile(Folder + QStringLiteral("/All.pdf"));
+    form->ExportPdf();
+    const int pages = PageCount(PdfText(Folder + QStringLiteral("/All.pdf")));
+    QVERIFY2(pages > 3, qPrintable(QString::number(pages)));
+    QCOMPARE(Footers(PdfText(pdf)), FootersOf(2, 3, pages));
+  }
+
+  // The module hands back what failed instead of letting an exception
+  // through, and the dialog it runs closes on it.
+  void moduleHandsBackWhatFailed_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("cannotStart");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("PDF, the painting raises") << "QvlPrintPdf" << false << "The grid broke.";
+    QTest::newRow("PDF, no file can be made") << "QvlPrintPdf" << true << "The printer could not be started.";
+    QTest::newRow("preview, the painting raises") << "QvlPrintPreview" << false << "The grid broke.";
+  }
+  void moduleHandsBackWhatFailed() {
+    QFETCH(QString, command);
+    QFETCH(bool, cannotStart);
+    QFETCH(QString, expected);
+    QLibrary library(ModuleBesideProgram());
+    RosterWindow* form = OpenGameSaveForm(Area, Roster);
+    const GridPrinter grid(ViewContent(*form->Grid()), QStringLiteral("Demo.ROS"));
+    const PaintPages paint = [&](QPagedPaintDevice& device, int from, int to) {
+      if (!cannotStart) throw std::runtime_error("The grid broke.");
+      grid.Print(device, from, to);
+    };
+    const QString pdf = Folder + (cannotStart ? QStringLiteral("/missing/Grid.pdf") : QStringLiteral("/Grid.pdf"));
+    // Should the dialog stay open, the test still ends.
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    });
+    rescue.start(10000);
+    QString error;
+    bool done = true;
+    if (command == QStringLiteral("QvlPrintPdf")) {
+      const auto print = reinterpret_cast<QvlPrintPdfFunction>(library.resolve("QvlPrintPdf"));
+      QVERIFY2(print, qPrintable(library.errorString()));
+      done = print(pdf, paint, &error);
+    } else {
+      const auto preview = reinterpret_cast<QvlPrintPreviewFunction>(library.resolve("QvlPrintPreview"));
+      QVERIFY2(preview, qPrintable(library.errorString()));
+      done = preview(form, paint, int(wcScaleToFit), [](int) {}, &error);
+      QVERIFY2(rescue.isActive(), "the preview stayed open");
+    }
+    QVERIFY(!done);
+    QCOMPARE(error, expected);
+  }
+
+  // The module is looked for beside the program. This test runs itself
+  // again from a copy of the program in a folder without the module, where
+  // every printing command must raise the error naming the missing file
+  // before it asks for anything.
+  void missingModuleIsNamed() {
+    const QString module = ModuleBesideProgram();
+    if (QFileInfo::exists(module)) {
+      const QString folder = Folder + QStringLiteral("/bin");
+      const QString copy = folder + '/' + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+      QVERIFY(QDir().mkpath(folder));
+      QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+      QProcess child;
+      child.setProcessChannelMode(QProcess::MergedChannels);
+      child.start(copy, {QStringLiteral("missingModuleIsNamed")});
+      QVERIFY(child.waitForFinished(120000));
+      const QByteArray output = child.readAll();
+      QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+      QVERIFY2(output.contains("PASS   : GridPrintTest::missingModuleIsNamed()"), output.constData());
+      return;
+    }
+    ScriptedDialogs dialogs;
+    RosterWindow* form = OpenGameSaveForm(Area, Roster);
+    for (void (RosterWindow::*command)() : {&RosterWindow::Print, &RosterWindow::PrintPreview, &RosterWindow::ExportPdf}) {
+      try {
+        (form->*command)();
+        QFAIL("no error");
+      } catch (const qvl::FileError& e) {
+        QCOMPARE(QString::fromStdString(e.FileName()), module);
+        QVERIFY(!e.Reason().empty());
+        QCOMPARE(QString::fromStdString(e.what()),
+                 QStringLiteral("Cannot load the printing module \"%1\": %2").arg(module, QString::fromStdString(e.Reason())));
+      }
+    }
+    QVERIFY(dialogs.SaveRequests.isEmpty());
   }
 
   // Last: the choice made in the preview holds for the rest of the run.
