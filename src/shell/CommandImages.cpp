@@ -383,10 +383,13 @@ QIcon CommandImages::Image(int index) const {
 }
 
 QIcon ProgramIcon() {
-  // The window system takes every size listed; up to 128 pixels serves task
-  // bars and switchers, and 256 alone cost more to draw than all the others.
+  // The window system is handed every size listed, each drawn as the
+  // window first shows: the sizes task bars, title bars and window
+  // switchers ask for, up to 128 pixels (256 alone cost more to draw than
+  // all the others); they scale the nearest for any other. Any size drawn
+  // in a window is drawn when asked.
   QList<QSize> sizes;
-  for (int size : {16, 24, 32, 48, 64, 128}) sizes.append(QSize(size, size));
+  for (int size : {16, 32, 48, 128}) sizes.append(QSize(size, size));
   return QIcon(new DrawnIconEngine(DrawFootball, sizes));
 }
 
