@@ -14,6 +14,7 @@
 #include <future>
 
 #include "shell/InstanceServer.h"
+#include "support/Launches.h"
 
 #ifndef _WIN32
 #include <sys/socket.h>
@@ -28,22 +29,10 @@
 
 using qvlgui::HandOverToRunningEditor;
 using qvlgui::InstanceServer;
+using qvl::test::HandOver;
+using qvl::test::TestServerName;
 
 namespace {
-
-QString TestServerName() {
-  static int count = 0;
-  return QStringLiteral("qvlserver-%1-%2").arg(QCoreApplication::applicationPid()).arg(++count);
-}
-
-// A later launch from a thread of its own, as from a process of its own:
-// the editor answers from this thread's event loop meanwhile.
-bool HandOver(const QString& serverName, const QStringList& fileNames, int timeoutMs = 5000) {
-  auto launch = std::async(std::launch::async, [=] { return HandOverToRunningEditor(serverName, fileNames, timeoutMs); });
-  while (launch.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return launch.get();
-}
 
 // A message spelled out byte by byte, as an editor of any version reads it:
 // marker, length big-endian, names each ended by a zero byte.

@@ -32,6 +32,7 @@
 #include "shell/AttributeChartsWindow.h"
 #include "shell/CommandImages.h"
 #include "shell/InstanceServer.h"
+#include "support/Launches.h"
 #include "grid/PlayerGrid.h"
 #include <QTreeView>
 #include "shell/MainWindow.h"
@@ -50,10 +51,12 @@
 QVL_VERSION_BLOCK(2, 3, 4, 5)
 
 using namespace qvlgui;
+using qvl::test::HandOver;
 using qvl::test::MessageKind;
 using qvl::test::SaveFixture;
 using qvl::test::ScriptedDialogs;
 using qvl::test::TempDir;
+using qvl::test::TestServerName;
 using util::Answer;
 
 namespace {
@@ -137,23 +140,6 @@ struct Main {
   QMenu* Menu(const char* name) const { return Form.menuBar()->findChild<QMenu*>(QLatin1String(name)); }
   QToolBar* Bar(const char* name) const { return Form.findChild<QToolBar*>(QLatin1String(name)); }
 };
-
-// A server name of this test run's own, so that no editor running on the
-// machine takes part.
-QString TestServerName() {
-  static int count = 0;
-  return QStringLiteral("qvltest-%1-%2").arg(QCoreApplication::applicationPid()).arg(++count);
-}
-
-// A later launch of the editor handing files over, from a thread of its
-// own as from a process of its own: the running editor answers from this
-// thread's event loop meanwhile.
-bool HandOver(const QString& serverName, const QStringList& fileNames, int timeoutMs = 5000) {
-  auto launch = std::async(std::launch::async, [=] { return HandOverToRunningEditor(serverName, fileNames, timeoutMs); });
-  while (launch.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return launch.get();
-}
 
 }  // namespace
 
