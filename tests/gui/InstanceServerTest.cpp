@@ -10,8 +10,6 @@
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTest>
-#include <chrono>
-#include <future>
 
 #include "shell/InstanceServer.h"
 #include "support/Launches.h"

@@ -22,9 +22,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
-#include <chrono>
 #include <filesystem>
-#include <future>
 #include <memory>
 
 #include "shell/RosterWindow.h"
