@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QImageWriter>
 #include <QLabel>
-#include <QLibrary>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -20,12 +19,12 @@
 #include <functional>
 #include <span>
 
-#include "data/Errors.h"
 #include "data/FileIO.h"
 #include "data/GridColumns.h"
 #include "data/Vocabularies.h"
 #include "editors/AttributeChart.h"
 #include "grid/PlayerGrid.h"
+#include "shell/Modules.h"
 #include "shell/RosterWindow.h"
 #include "util/ScreenFit.h"
 #include "util/UserDialogs.h"
@@ -51,18 +50,7 @@ QString PositionLabel(int code) {
 // when a chart is first saved as SVG, not at every start of the editor.
 QByteArray SvgOf(const ChartFigure& figure, const QSize& size, const QPalette& palette, const QFont& font) {
   using SvgWriter = void (*)(const QSize&, const QString&, const std::function<void(QPainter&)>&, QByteArray*);
-#ifdef _WIN32
-  const QString path = QString::fromStdString(qvl::PathBesideExecutable({"qvlsvgwriter.dll"}));
-#else
-  const QString path = QString::fromStdString(qvl::PathBesideExecutable({"qvlsvgwriter.so"}));
-#endif
-  static QLibrary library(path);
-  const auto write = reinterpret_cast<SvgWriter>(library.resolve("QvlSvgOf"));
-  if (!write) {
-    const std::string name = path.toStdString();
-    const std::string reason = library.errorString().toStdString();
-    throw qvl::FileError(name, reason, "Cannot load the SVG writer \"" + name + "\": " + reason);
-  }
+  const auto write = ModuleFunction<SvgWriter>("qvlsvgwriter", "SVG writer", "QvlSvgOf");
   QByteArray svg;
   write(size, figure.Title, [&](QPainter& painter) {
     PaintChart(painter, QRectF(QPointF(0, 0), QSizeF(size)), figure, palette, font);

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLibrary>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -41,6 +40,7 @@
 #include "grid/PlayerGrid.h"
 #include "shell/AttributeChartsWindow.h"
 #include "shell/Options.h"
+#include "shell/Modules.h"
 #include "shell/PlayerHistory.h"
 #include "shell/PrintingModule.h"
 #include "util/UserDialogs.h"
@@ -551,25 +551,11 @@ GridPrinter RosterWindow::MakeGridPrinter() const {
   return printer;
 }
 
-// A function of the printing module (shell/PrintingModule.h), which is
-// loaded the first time one is asked for: Qt Print Support, which it links,
-// would otherwise load at every start of the editor although few sessions
-// print. Raises FileError naming the module and the loader's reason when it
-// cannot be loaded.
+// A function of the printing module (shell/PrintingModule.h), loaded the
+// first time one is asked for: Qt Print Support, which it links, would
+// otherwise load at every start of the editor although few sessions print.
 static QFunctionPointer PrintingFunction(const char* name) {
-#ifdef _WIN32
-  static const QString path = QString::fromStdString(qvl::PathBesideExecutable({"qvlprinting.dll"}));
-#else
-  static const QString path = QString::fromStdString(qvl::PathBesideExecutable({"qvlprinting.so"}));
-#endif
-  static QLibrary library(path);
-  const QFunctionPointer function = library.resolve(name);
-  if (!function) {
-    const std::string file = path.toStdString();
-    const std::string reason = library.errorString().toStdString();
-    throw qvl::FileError(file, reason, "Cannot load the printing module \"" + file + "\": " + reason);
-  }
-  return function;
+  return ModuleFunction("qvlprinting", "printing module", name);
 }
 
 // The module hands back what failed as a message rather than letting an
