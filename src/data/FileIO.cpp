@@ -168,17 +168,17 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 #ifdef _WIN32
 
-namespace {
-
-std::string WindowsReason(DWORD err) {
+std::string WindowsErrorText(unsigned long error) {
   wchar_t* buffer = nullptr;
   FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                 nullptr, err, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::string text = buffer ? Utf8FromPath(fs::path(buffer)) : "Error " + std::to_string(err);
+                 nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::string text = buffer ? Utf8FromPath(fs::path(buffer)) : "Error " + std::to_string(error);
   if (buffer) LocalFree(buffer);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
   return text;
 }
+
+namespace {
 
 // The game keeps its save open while it runs, without letting others write
 // it; the system's own words for that ("The process cannot access the file
@@ -189,7 +189,7 @@ std::string ReasonFor(DWORD err, const char* refused) {
   if (InUse(err))
     return std::string("it is open in another program, which does not let it be ") + refused +
            " (close the game or the program that has it open)";
-  return WindowsReason(err);
+  return WindowsErrorText(err);
 }
 
 std::string ReadReason(DWORD err) { return ReasonFor(err, "read"); }
@@ -267,8 +267,8 @@ void WriteIntoSpecialFile(const std::string& fileName, const fs::path& target, D
   FileHandle h(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.Valid()) RaiseWriteError(fileName, WriteReason(GetLastError()));
-  if (const DWORD err = WriteAll(h.Get(), bytes)) RaiseWriteError(fileName, WindowsReason(err));
-  if (const DWORD err = h.Close()) RaiseWriteError(fileName, WindowsReason(err));
+  if (const DWORD err = WriteAll(h.Get(), bytes)) RaiseWriteError(fileName, WindowsErrorText(err));
+  if (const DWORD err = h.Close()) RaiseWriteError(fileName, WindowsErrorText(err));
 }
 
 void WriteInPlace(const std::string& fileName, const fs::path& target, std::span<const uint8_t> bytes,
@@ -277,7 +277,7 @@ void WriteInPlace(const std::string& fileName, const fs::path& target, std::span
   FileHandle h(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.Valid()) RaiseWriteError(fileName, WriteReason(GetLastError()));
-  const auto fail = [&](DWORD err) { RaiseWriteError(fileName, InPlaceFailureReason(WindowsReason(err), copy)); };
+  const auto fail = [&](DWORD err) { RaiseWriteError(fileName, InPlaceFailureReason(WindowsErrorText(err), copy)); };
   if (const DWORD err = WriteAll(h.Get(), bytes)) fail(err);
   if (!SetEndOfFile(h.Get()) || !FlushFileBuffers(h.Get())) fail(GetLastError());
   if (const DWORD err = h.Close()) fail(err);
@@ -302,8 +302,8 @@ void ReplaceThroughTemporary(const std::string& fileName, const fs::path& target
     const DWORD err = GetLastError();
     ClearPendingTemporary();
     if (err == ERROR_ACCESS_DENIED || err == ERROR_WRITE_PROTECT)
-      RaiseWriteError(fileName, FolderRefusesReason(target, WindowsReason(err)));
-    RaiseWriteError(fileName, WindowsReason(err));
+      RaiseWriteError(fileName, FolderRefusesReason(target, WindowsErrorText(err)));
+    RaiseWriteError(fileName, WindowsErrorText(err));
   }
   const auto fail = [&](DWORD err) {
     h.Reset();
@@ -338,7 +338,7 @@ std::vector<uint8_t> ReadWholeFile(const std::string& fileName, uint64_t maxSize
   if (GetFileInformationByHandle(h.Get(), &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
     RaiseOpenError(fileName, NotRegularReason("a folder"));
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(h.Get(), &size)) RaiseOpenError(fileName, WindowsReason(GetLastError()));
+  if (!GetFileSizeEx(h.Get(), &size)) RaiseOpenError(fileName, WindowsErrorText(GetLastError()));
   if (static_cast<uint64_t>(size.QuadPart) > maxSize)
     RaiseOpenError(fileName, TooLargeReason(static_cast<uint64_t>(size.QuadPart), maxSize));
   std::vector<uint8_t> bytes(static_cast<size_t>(size.QuadPart));
@@ -376,7 +376,7 @@ void WriteFileAtomically(const std::string& fileName, std::span<const uint8_t> b
       probe.Reset();
       return WriteIntoSpecialFile(fileName, target, type, bytes);
     }
-    if (!GetFileInformationByHandle(probe.Get(), &info)) RaiseWriteError(fileName, WindowsReason(GetLastError()));
+    if (!GetFileInformationByHandle(probe.Get(), &info)) RaiseWriteError(fileName, WindowsErrorText(GetLastError()));
     probe.Reset();
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RaiseWriteError(fileName, NotRegularReason("a folder"));
     if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) RaiseWriteError(fileName, "it is read-only");
@@ -411,7 +411,7 @@ bool CreateNewFile(const std::string& fileName, std::span<const uint8_t> bytes) 
   if (const DWORD closeErr = h.Close(); !err) err = closeErr;
   if (err) {
     DeleteFileW(path.c_str());
-    RaiseWriteError(fileName, WindowsReason(err));
+    RaiseWriteError(fileName, WindowsErrorText(err));
   }
   return true;
 }

@@ -89,4 +89,10 @@ std::string ExecutableFolder();
 // the given parts, joined with the system's separator.
 std::string PathBesideExecutable(std::initializer_list<std::string> parts);
 
+#ifdef _WIN32
+// The system's own sentence for a Windows error code (GetLastError()),
+// without the line break it ends with.
+std::string WindowsErrorText(unsigned long error);
+#endif
+
 }  // namespace qvl

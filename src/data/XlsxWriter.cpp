@@ -48,16 +48,11 @@ struct XlsxLibrary {
 };
 
 #ifdef _WIN32
+// The loader's reason, as the sentence ends in the message.
 std::string LastSystemError() {
-  wchar_t* text = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      GetLastError(), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::u16string reason(text, text + length);
-  LocalFree(text);
-  while (!reason.empty() && (reason.back() == u'\n' || reason.back() == u'\r' || reason.back() == u'.'))
-    reason.pop_back();
-  return reason.empty() ? "unknown reason" : Utf16ToUtf8(reason);
+  std::string reason = WindowsErrorText(GetLastError());
+  if (!reason.empty() && reason.back() == '.') reason.pop_back();
+  return reason;
 }
 #endif
 
