@@ -68,6 +68,11 @@ int main(int argc, char* argv[]) {
   int exitCode = 0;
   {
     MainWindow mainForm(options);
+    // Windows without a parent (and the desktop) show the main window's
+    // icon, drawn once. Set before any roster window opens: a window frame
+    // made without an icon draws the style's picture at once, and that
+    // first picture file read loads every image format module.
+    QApplication::setWindowIcon(mainForm.windowIcon());
     CommandImages images;
     mainForm.AttachImages(images);
     DonationWindow donateForm;
@@ -80,9 +85,6 @@ int main(int argc, char* argv[]) {
     // and then again. A file that fails says so before the window shows.
     if (!fileNames.isEmpty()) mainForm.OpenFiles(fileNames);
     mainForm.show();
-    // Windows without a parent (and the desktop) show the main window's
-    // icon, drawn once.
-    QApplication::setWindowIcon(mainForm.windowIcon());
 
     exitCode = QApplication::exec();
     app.removeEventFilter(&fileOpen);
