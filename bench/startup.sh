@@ -6,9 +6,10 @@
 # for each start the probe (bench/gui/startup_probe.cpp) takes the time
 # from launch until the window shows (for the editor: the main window
 # titled with the demo roster it opened), the resident memory half a
-# second later, and the processor time the program had used when its
-# window showed (which, unlike the time, hardly changes when other programs
-# keep the machine busy). Prints the medians and the editor's ratios to the
+# second later, and the processor time all the program's threads had used
+# when its window showed (which, unlike the time, hardly changes when other
+# programs keep the machine busy, and counts work done on two processors at
+# once twice). Prints the medians and the editor's ratios to the
 # bare program.
 #
 #   bench/startup.sh [RUNS]          (default 15)

@@ -11,7 +11,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
-  qt6-base-dev qt6-svg-dev qt6-webengine-dev libsimpleini-dev fonts-liberation libxlsxwriter-dev
+  qt6-base-dev qt6-svg-dev qt6-webengine-dev libsimpleini-dev fonts-liberation libxlsxwriter-dev libfontconfig-dev
   python3-xlrd python3-openpyxl
 )
 # With --windows, only what the Windows cross-build (scripts/build-windows.sh)

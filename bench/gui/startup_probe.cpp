@@ -1,8 +1,8 @@
 // Measures one start of a program on an X server: starts it, waits until a
 // top-level window whose title holds a given text is mapped, and prints the
 // milliseconds from the start to that moment, the program's resident memory
-// (VmRSS, kB) a moment later and the processor time its threads had until
-// the window showed (ms), as "<ms> <kB> <cpu ms>". Then it ends the
+// (VmRSS, kB) a moment later and the processor time all its threads had
+// used when the window showed (ms), as "<ms> <kB> <cpu ms>". Then it ends the
 // program.
 //
 // The probe listens to the server's own events (a window mapped, a title
@@ -10,11 +10,11 @@
 // time it measures but the delivery of an event. Linux only (/proc).
 //
 //   qvl_startup_probe [--settle-ms N] [--timeout-ms N] TITLE PROGRAM [ARG...]
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -64,23 +64,16 @@ long ResidentKb(pid_t pid) {
   return -1;
 }
 
-// The processor time the program's threads have had so far, in
-// milliseconds (the first figure of each thread's schedstat, in ns). Unlike
-// the time to the window, it does not grow when other programs keep the
-// processors busy.
+// The processor time the program has had so far, in milliseconds: that of
+// all its threads, those that have ended too (the process's CPU-time
+// clock). Unlike the time to the window, it does not grow when other
+// programs keep the processors busy, and work done on two processors at
+// once counts twice.
 double CpuMs(pid_t pid) {
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  double ns = 0;
-  if (DIR* dir = opendir(tasks.c_str())) {
-    while (const dirent* entry = readdir(dir)) {
-      if (entry->d_name[0] == '.') continue;
-      std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
-      double run = 0;
-      if (stat >> run) ns += run;
-    }
-    closedir(dir);
-  }
-  return ns / 1e6;
+  clockid_t clock = 0;
+  timespec used {};
+  if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0) return 0;
+  return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
 }
 
 void EndProgram(pid_t pid) {

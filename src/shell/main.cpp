@@ -1,4 +1,5 @@
-// The program: the application comes up first; when another editor of this
+// The program: the fonts' configuration starts loading on a thread of its
+// own and the application comes up beside it; when another editor of this
 // user is running, the files named on the command line go to it and this
 // launch ends. Otherwise the options are read, then the main window and the
 // image module come up in that order; the files named on the command line
@@ -17,6 +18,7 @@
 #include "shell/Options.h"
 #include "shell/DonationWindow.h"
 #include "util/DeferredIconStyle.h"
+#include "util/FontConfigLoader.h"
 #include "util/VersionBlock.h"
 
 QVL_VERSION_BLOCK(QVL_VERSION_MAJOR, QVL_VERSION_MINOR, QVL_VERSION_PATCH, QVL_VERSION_TWEAK)
@@ -51,6 +53,9 @@ int main(int argc, char* argv[]) {
   // file of a save behind.
   qvl::InstallSaveSignalHandlers();
 
+  // Loads the fonts' configuration while the application connects to the
+  // display, before anything here measures a text.
+  util::FontConfigLoader fontConfig;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvale Editor"));
   QApplication::setStyle(new util::DeferredIconStyle);
@@ -67,6 +72,7 @@ int main(int argc, char* argv[]) {
 
   int exitCode = 0;
   {
+    fontConfig.Wait();
     MainWindow mainForm(options);
     // Windows without a parent (and the desktop) show the main window's
     // icon, drawn once. Set before any roster window opens: a window frame
