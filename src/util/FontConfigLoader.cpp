@@ -1,6 +1,7 @@
 #include "util/FontConfigLoader.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <system_error>
 
@@ -29,12 +30,12 @@ FontConfigLoader::FontConfigLoader() {
   // - it sets the program's locale; the thread reads numbers in the
   //   configuration files under a locale of its own, which setting the
   //   program's leaves alone;
-  // - the display connection takes the start-up notice's id out of the
-  //   environment, while the loading reads other variables (the home and
-  //   cache folders, the configuration's path). Removing a variable moves
-  //   those after it, and a read at that moment could miss one; moved to
-  //   the end first, it has none after it.
-  MoveToEndOfEnvironment("DESKTOP_STARTUP_ID");
+  // - it takes the start-up notice's id (X11) or activation token
+  //   (Wayland) out of the environment, while the loading reads other
+  //   variables (the home and cache folders, the configuration's path).
+  //   Removing a variable moves those after it, and a read at that moment
+  //   could miss one; moved to the end first, only these two come after.
+  for (const char* name : {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"}) MoveToEndOfEnvironment(name);
   try {
     FThread = std::thread([] {
       const locale_t own = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
