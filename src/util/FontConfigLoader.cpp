@@ -34,7 +34,8 @@ FontConfigLoader::FontConfigLoader() {
   //   (Wayland) out of the environment, while the loading reads other
   //   variables (the home and cache folders, the configuration's path).
   //   Removing a variable moves those after it, and a read at that moment
-  //   could miss one; moved to the end first, only these two come after.
+  //   could miss one; with these two moved to the end first, nothing else
+  //   moves.
   for (const char* name : {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"}) MoveToEndOfEnvironment(name);
   try {
     FThread = std::thread([] {
