@@ -554,8 +554,14 @@ GridPrinter RosterWindow::MakeGridPrinter() const {
 // A function of the printing module (shell/PrintingModule.h), loaded the
 // first time one is asked for: Qt Print Support, which it links, would
 // otherwise load at every start of the editor although few sessions print.
-static QFunctionPointer PrintingFunction(const char* name) {
-  return ModuleFunction("qvlprinting", "printing module", name);
+template <typename Function>
+static Function PrintingFunction(const char* name) {
+  return ModuleFunction<Function>("qvlprinting", "printing module", name);
+}
+
+// What the module paints with: grid's pages on its device.
+static PaintPages PagesOf(const GridPrinter& grid) {
+  return [&grid](QPagedPaintDevice& device, int from, int to) { grid.Print(device, from, to); };
 }
 
 // The module hands back what failed as a message rather than letting an
@@ -566,7 +572,7 @@ static void RaiseIfFailed(bool done, const QString& error) {
 
 void RosterWindow::Print() {
   if (!FGameSave) return;
-  const auto print = reinterpret_cast<QvlPrintFunction>(PrintingFunction("QvlPrint"));
+  const auto print = PrintingFunction<QvlPrintFunction>("QvlPrint");
   const GridPrinter grid = MakeGridPrinter();
   QString error;
   const bool done = print(this, [&grid](QPagedPaintDevice& device, int from, int to) {
@@ -578,12 +584,11 @@ void RosterWindow::Print() {
 
 void RosterWindow::PrintPreview() {
   if (!FGameSave) return;
-  const auto preview = reinterpret_cast<QvlPrintPreviewFunction>(PrintingFunction("QvlPrintPreview"));
+  const auto preview = PrintingFunction<QvlPrintPreviewFunction>("QvlPrintPreview");
   GridPrinter grid = MakeGridPrinter();
   QString error;
-  const bool done = preview(
-      this, [&grid](QPagedPaintDevice& device, int from, int to) { grid.Print(device, from, to); }, int(grid.Wide()),
-      [&grid](int wide) { grid.SetWideColumns(static_cast<WideColumns>(wide)); }, &error);
+  const bool done = preview(this, PagesOf(grid), int(grid.Wide()),
+                            [&grid](int wide) { grid.SetWideColumns(static_cast<WideColumns>(wide)); }, &error);
   PrintWideColumns() = grid.Wide();
   RaiseIfFailed(done, error);
 }
@@ -592,7 +597,7 @@ void RosterWindow::ExportPdf() {
   if (!FGameSave) return;
   // Before the file name is asked for, so that nobody names a file that
   // cannot be written.
-  const auto printPdf = reinterpret_cast<QvlPrintPdfFunction>(PrintingFunction("QvlPrintPdf"));
+  const auto printPdf = PrintingFunction<QvlPrintPdfFunction>("QvlPrintPdf");
   const QFileInfo save(QString::fromStdString(FGameSave->FileName));
   util::SaveFileRequest request;
   request.Title = QStringLiteral("Export as PDF");
@@ -612,7 +617,7 @@ void RosterWindow::ExportPdf() {
   const QString pdf = folder.filePath(QStringLiteral("grid.pdf"));
   const GridPrinter grid = MakeGridPrinter();
   QString error;
-  const bool done = printPdf(pdf, [&grid](QPagedPaintDevice& device, int from, int to) { grid.Print(device, from, to); }, &error);
+  const bool done = printPdf(pdf, PagesOf(grid), &error);
   RaiseIfFailed(done, error);
   const std::vector<uint8_t> bytes = qvl::ReadWholeFile(pdf.toStdString(), std::numeric_limits<uint64_t>::max());
   qvl::WriteFileAtomically(fileName.toStdString(), bytes);
